@@ -1,0 +1,53 @@
+#include "python/replace_file.hpp"
+
+#include "support/text.hpp"
+
+namespace vorlane::python {
+namespace {
+
+using namespace nb::literals;
+
+/// Characters of the target's name that leave room for the suffix within 255 bytes.
+constexpr std::size_t kNameLength = 56;
+
+/// Creates an empty file beside `destination`, with the permissions of any new file.
+Path create_sibling(const Path& destination, const Path& target) {
+    const std::string name = encode_utf8(decode_utf8(destination.name()).substr(0, kNameLength));
+    const std::string random = text_of(import_from("os", "urandom")(6).attr("hex")());
+    Path sibling = destination.parent() / (name + '.' + random + ".tmp");
+    try {
+        sibling.object().attr("touch")("exist_ok"_a = false);
+    } catch (const nb::python_error& error) {
+        // The user knows the file that was asked for, not this one.
+        if (error.matches(PyExc_OSError)) error.value().attr("filename") = target.str();
+        throw;
+    }
+    return sibling;
+}
+
+}  // namespace
+
+void replace_file(const Path& target, const std::function<void(const Path&)>& write) {
+    if (target.exists() && !target.is_file()) {
+        write(target);
+        return;
+    }
+    const Path destination = target.resolved();
+    const Path temporary = create_sibling(destination, target);
+    const ScopeGuard remove([&] { temporary.object().attr("unlink")("missing_ok"_a = true); });
+    write(temporary);
+    if (destination.exists()) {
+        try {
+            temporary.object().attr("chmod")(destination.object().attr("stat")().attr("st_mode"));
+        } catch (const nb::python_error& error) {
+            if (!error.matches(PyExc_OSError)) throw;  // a memory card has no permissions to keep
+        }
+    }
+    import_from("os", "replace")(temporary.object(), destination.object());
+}
+
+void replace_text(const Path& target, nb::handle text, Encoding encoding) {
+    replace_file(target, [&](const Path& file) { file.write_text(text, encoding); });
+}
+
+}  // namespace vorlane::python
