@@ -1,3 +1,4 @@
+// Decimal digits in every script.
 #pragma once
 
 #include <algorithm>
@@ -9,7 +10,7 @@ namespace vorlane {
 /// The value of a decimal digit of any script, as Python's `int` and `\d` read it.
 inline std::optional<int> decimal_digit(char32_t character) {
     // Unicode 15.0: every script's ten digits follow its zero.
-    static constexpr auto zeros = std::to_array<char32_t>(
+    static constexpr auto kZeros = std::to_array<char32_t>(
         {0x0030,  0x0660,  0x06F0,  0x07C0,  0x0966,  0x09E6,  0x0A66,  0x0AE6,  0x0B66,  0x0BE6,
          0x0C66,  0x0CE6,  0x0D66,  0x0DE6,  0x0E50,  0x0ED0,  0x0F20,  0x1040,  0x1090,  0x17E0,
          0x1810,  0x1946,  0x19D0,  0x1A80,  0x1A90,  0x1B50,  0x1BB0,  0x1C40,  0x1C50,  0xA620,
@@ -17,8 +18,8 @@ inline std::optional<int> decimal_digit(char32_t character) {
          0x110F0, 0x11136, 0x111D0, 0x112F0, 0x11450, 0x114D0, 0x11650, 0x116C0, 0x11730, 0x118E0,
          0x11950, 0x11C50, 0x11D50, 0x11DA0, 0x11F50, 0x16A60, 0x16AC0, 0x16B50, 0x1D7CE, 0x1D7D8,
          0x1D7E2, 0x1D7EC, 0x1D7F6, 0x1E140, 0x1E2F0, 0x1E4F0, 0x1E950, 0x1FBF0});
-    const auto after = std::upper_bound(zeros.begin(), zeros.end(), character);
-    if (after == zeros.begin() || character - *(after - 1) > 9) return std::nullopt;
+    const auto after = std::upper_bound(kZeros.begin(), kZeros.end(), character);
+    if (after == kZeros.begin() || character - *(after - 1) > 9) return std::nullopt;
     return static_cast<int>(character - *(after - 1));
 }
 

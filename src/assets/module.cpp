@@ -1,0 +1,34 @@
+// hollimar: the one access point for the analysis model files.
+#include "python/paths.hpp"
+
+namespace vorlane::assets {
+namespace {
+
+bool exists(nb::handle file) {
+    return python::Path(file).is_file();
+}
+
+nb::bytes read_bytes(nb::handle file) {
+    return nb::bytes(python::Path(file).object().attr("read_bytes")());
+}
+
+// Decoded from the bytes, because text mode would translate the line ends.
+nb::str read_text(nb::handle file) {
+    return nb::str(read_bytes(file).attr("decode")("utf-8"));
+}
+
+}  // namespace
+}  // namespace vorlane::assets
+
+NB_MODULE(hollimar, m) {
+    using namespace nb::literals;
+    using namespace vorlane::assets;
+    vorlane::python::prepare_module(m, "Tests for and reads the analysis model files, by path.");
+
+    m.def("exists", &exists, "file"_a,
+          "Whether `file` is a regular file or a link to one. Errors other than a missing entry "
+          "are raised.");
+    m.def("read_bytes", &read_bytes, "file"_a, "The whole content of `file`, read anew each time.");
+    m.def("read_text", &read_text, "file"_a,
+          "The content of `file` as strict UTF-8, keeping its line ends and any byte-order mark.");
+}

@@ -1,0 +1,108 @@
+#include "macos/native_analysis.hpp"
+
+#include <initializer_list>
+#include <string>
+
+#include "macos/metro_document.hpp"
+#include "python/json.hpp"
+#include "python/process.hpp"
+#include "support/errors.hpp"
+
+namespace vorlane::macos {
+namespace {
+
+using python::Encoding;
+using python::Path;
+
+constexpr int kChildTimeoutSeconds = 1800;
+
+/// The application's side: its engine module, its two programs and its renderer script.
+class NativeEngine {
+public:
+    NativeEngine()
+        : module_(python::import_module("VLServer")),
+          folder_(module_.attr("APP")),
+          runtime_root_(module_.attr("RUNTIME_ROOT")),
+          children_{python::environment().attr("copy")(), kChildTimeoutSeconds} {
+        children_.environment["DYLD_FRAMEWORK_PATH"] = (runtime_root_ / "Frameworks").str();
+    }
+
+    void write_beat_grid(const Path& audio, const Path& metro) const {
+        cli("VLRhythmAnalysis", {audio, metro});
+    }
+
+    nb::object chord_timeline(const Path& audio) const { return cli("VLHarmonyAnalysis", {audio}); }
+
+    Path separate_bass(const Path& audio, const Path& out) const {
+        return Path(module_.attr("separate_stems")(audio.object(), out.object())["bass"]);
+    }
+
+    nb::object combine(nb::handle timeline, nb::handle bass_timeline) const {
+        return module_.attr("combine_chord_timelines")(timeline, bass_timeline);
+    }
+
+    void render_score(const Path& out, nb::handle title) const {
+        const nb::object key = module_.attr("infer_key")((out / "chords.txt").object());
+        const Path script = folder_ / "engine/VLNimbraGridRenderer.py";
+        python::run_child(python::renderer_command(script, out, title, key), children_);
+    }
+
+private:
+    /// Runs one of the engine's programs and returns what it printed.
+    nb::str cli(const std::string& name, std::initializer_list<Path> files) const {
+        const Path program = folder_ / "bin" / name;
+        if (!program.is_file()) throw RuntimeError("Missing original native engine: " + name);
+        nb::list command;
+        command.append(program.str());
+        command.append(runtime_root_.str());
+        for (const Path& file : files) command.append(file.str());
+        return python::child_output(command, children_);
+    }
+
+    nb::object module_;
+    Path folder_;
+    Path runtime_root_;
+    python::ChildOptions children_;
+};
+
+void write_summary(const Path& out, bool bass) {
+    const nb::object metro = python::read_json(out / "metro.json", Encoding::platform_default);
+    const nb::object meter = opening_meter(metro);
+    nb::dict summary;
+    summary["bpm"] = detected_tempo(metro);
+    summary["meter"] = meter;
+    summary["backend"] = "macos-native";
+    summary["models"] = "original-CoreML";
+    summary["bassInversions"] = bass;
+    (out / "analysis.json").write_text(python::to_json(summary), Encoding::platform_default);
+}
+
+}  // namespace
+
+void analyze(const Path& audio, const Path& out, nb::handle title, bool bass,
+             const Progress& notify) {
+    const NativeEngine engine;
+    out.make_folders();
+
+    notify("Detecting tempo and measures", 0.15);
+    engine.write_beat_grid(audio, out / "metro.json");
+
+    // Timelines are UTF-8 whatever the locale, because that is how the renderer reads them.
+    notify("Identifying chords and key", 0.35);
+    nb::object timeline = engine.chord_timeline(audio);
+    (out / "chords.model.txt").write_text(timeline, Encoding::utf8);
+
+    if (bass) {
+        notify("Separating bass for chord inversions", 0.5);
+        const nb::object bass_timeline = engine.chord_timeline(engine.separate_bass(audio, out));
+        (out / "bass-chords.model.txt").write_text(bass_timeline, Encoding::utf8);
+        timeline = engine.combine(timeline, bass_timeline);
+    }
+    (out / "chords.txt").write_text(timeline, Encoding::utf8);
+
+    notify("Preparing your editable chart", 0.8);
+    engine.render_score(out, title);
+    write_summary(out, bass);
+}
+
+}  // namespace vorlane::macos

@@ -1,0 +1,28 @@
+// Single elements of a score as chart values: chord symbols and note lengths.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "score/element_tree.hpp"
+
+namespace vorlane::score {
+
+/// Note names along the line of fifths; the score format numbers them from `kFirstTpc`.
+inline constexpr std::array<std::string_view, 21> kTpcNames{
+    "Fb", "Cb", "Gb", "Db", "Ab", "Eb", "Bb", "F",  "C",  "G", "D",
+    "A",  "E",  "B",  "F#", "C#", "G#", "D#", "A#", "E#", "B#"};
+inline constexpr int kFirstTpc = 6;
+
+/// Spells the typographic signs of a chord symbol in plain letters.
+std::string normalized(std::string_view symbol);
+
+/// The chord symbol of a `Harmony` element; it may be empty.
+std::string harmony_symbol(const Element& harmony);
+
+/// The written length of a `Chord` or `Rest` element in quarter notes.
+double note_length(const Element& note, std::int64_t numerator);
+
+}  // namespace vorlane::score
