@@ -14,7 +14,8 @@ nb::list tensor_names(nb::handle specs) {
 }
 
 bool matches(nb::handle array, nb::handle spec) {
-    return nb::list(array.attr("shape")).equal(spec["shape"]) &&
+    const nb::object shape = array.attr("shape");
+    return nb::list(shape).equal(spec["shape"]) &&
            array.attr("dtype").equal(import_from("numpy", "dtype")(spec["dtype"]));
 }
 
