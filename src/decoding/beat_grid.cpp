@@ -1,0 +1,33 @@
+#include "decoding/beat_grid.hpp"
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "support/errors.hpp"
+#include "support/numbers.hpp"
+
+namespace vorlane::decoding {
+
+double median_interval(std::span<const TrackedBeat> beats) {
+    std::vector<double> gaps;
+    for (std::size_t i = 1; i < beats.size(); ++i)
+        gaps.push_back(beats[i].time - beats[i - 1].time);
+    return median(std::move(gaps));
+}
+
+MeterPattern dominant_meter(std::span<const TrackedBeat> beats,
+                            std::span<const MeterPattern> patterns) {
+    if (beats.empty()) throw ValueError("A grid without beats has no meter.");
+    std::map<std::int64_t, std::size_t> counts;
+    for (const TrackedBeat& beat : beats) ++counts[beat.pattern];
+    const auto fewer = [](const auto& a, const auto& b) { return a.second < b.second; };
+    const std::int64_t index = std::max_element(counts.begin(), counts.end(), fewer)->first;
+    if (index < 0 || index >= std::ssize(patterns)) {
+        throw IndexError("There is no meter pattern " + std::to_string(index) + ".");
+    }
+    return patterns[index];
+}
+
+}  // namespace vorlane::decoding

@@ -1,0 +1,40 @@
+// The records that the stages of the rhythm decoding hand to each other.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace vorlane::decoding {
+
+/// Frame rate of the rhythm model.
+inline constexpr int frames_per_second = 100;
+/// A tempo of b beats per minute is a beat interval of frames_per_minute / b frames.
+inline constexpr int frames_per_minute = 60 * frames_per_second;
+
+/// A time signature.
+struct MeterPattern {
+    int numerator;  ///< beats per bar
+    int denominator;
+
+    friend bool operator==(const MeterPattern&, const MeterPattern&) = default;
+};
+
+struct TrackedBeat {
+    double time;  ///< seconds from the start of the audio
+    bool is_downbeat;
+    std::int64_t pattern;  ///< index into the song's list of meter patterns
+};
+
+/// Beats in time order.
+using BeatGrid = std::vector<TrackedBeat>;
+
+/// The median gap between successive beats, in seconds. Needs two beats.
+double median_interval(std::span<const TrackedBeat> beats);
+
+/// The pattern that most beats carry; the earlier one of the list on equal counts. Needs one beat.
+MeterPattern dominant_meter(std::span<const TrackedBeat> beats,
+                            std::span<const MeterPattern> patterns);
+
+}  // namespace vorlane::decoding

@@ -1,0 +1,20 @@
+// The vldecode library, reached through the interpreter's foreign-function facility.
+#pragma once
+
+#include "python/interpreter.hpp"
+
+namespace vorlane::kernels {
+
+class NativeDecoder {
+public:
+    /// An OSError if the library cannot be loaded or has another interface version, an
+    /// AttributeError if it lacks an export.
+    explicit NativeDecoder(nb::handle file);
+
+    /// The state path, or None for a graph that the library must not see: it checks nothing.
+    nb::object rhythm(nb::handle observations, nb::handle states, nb::handle groups) const;
+
+    nb::object library;
+};
+
+}  // namespace vorlane::kernels
