@@ -27,7 +27,9 @@ def pretend_platform(name, monkeypatch=None):
         def __getattribute__(self, attribute):
             if attribute == "platform":
                 caller = real._getframe(1)
-                if caller.f_code.co_code[caller.f_lasti] not in attribute_loads:
+                # Once an instruction is specialised, `f_lasti` lies in its zeroed cache entries.
+                opcodes = caller.f_code.co_code[: caller.f_lasti + 1 : 2].rstrip(b"\0")
+                if opcodes[-1] not in attribute_loads:
                     return name
             return getattr(real, attribute)
 
