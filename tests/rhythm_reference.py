@@ -1,4 +1,4 @@
-"""The rhythm decoding in plain NumPy: the yardstick for the compiled decoder's results and speed."""
+"""The rhythm decoding in plain NumPy: the yardstick for brathmor's answers and speed."""
 
 from types import SimpleNamespace
 
