@@ -62,7 +62,7 @@ def load(folder, manifest):
 
 @pytest.fixture
 def gpu(monkeypatch):
-    """A DirectML that computes on the CPU, misbehaves as `gpu.fault` says and notes each session."""
+    """A DirectML that computes on the CPU, fails as `gpu.fault` says and notes each session."""
     gpu = SimpleNamespace(fault=None, opened=[], adapters=[])
 
     class Session(onnxruntime.InferenceSession):
