@@ -1,5 +1,7 @@
 #include "python/replace_file.hpp"
 
+#include <random>
+
 #include "support/text.hpp"
 
 namespace vorlane::python {
@@ -13,16 +15,21 @@ constexpr std::size_t kNameLength = 56;
 /// Creates an empty file beside `destination`, with the permissions of any new file.
 Path create_sibling(const Path& destination, const Path& target) {
     const std::string name = encode_utf8(decode_utf8(destination.name()).substr(0, kNameLength));
-    const std::string random = text_of(import_from("os", "urandom")(6).attr("hex")());
-    Path sibling = destination.parent() / (name + '.' + random + ".tmp");
-    try {
-        sibling.object().attr("touch")("exist_ok"_a = false);
-    } catch (const nb::python_error& error) {
-        // The user knows the file that was asked for, not this one.
-        if (error.matches(PyExc_OSError)) error.value().attr("filename") = target.str();
-        throw;
+    // Drawn once: Python 3.12 keeps every file name that pathlib has seen until it exits.
+    static const std::string random = std::to_string(std::random_device()());
+    const std::string stem = name + '.' + random;
+    for (int attempt = 0;; ++attempt) {
+        Path sibling = destination.parent() / (stem + std::to_string(attempt) + ".tmp");
+        try {
+            sibling.object().attr("touch")("exist_ok"_a = false);
+            return sibling;
+        } catch (const nb::python_error& error) {
+            if (error.matches(PyExc_FileExistsError)) continue;
+            // The user knows the file that was asked for, not this one.
+            if (error.matches(PyExc_OSError)) error.value().attr("filename") = target.str();
+            throw;
+        }
     }
-    return sibling;
 }
 
 }  // namespace
@@ -34,7 +41,10 @@ void replace_file(const Path& target, const std::function<void(const Path&)>& wr
     }
     const Path destination = target.resolved();
     const Path temporary = create_sibling(destination, target);
-    const ScopeGuard remove([&] { temporary.object().attr("unlink")("missing_ok"_a = true); });
+    bool renamed = false;  // from then on the name may be another writer's
+    const ScopeGuard remove([&] {
+        if (!renamed) temporary.object().attr("unlink")("missing_ok"_a = true);
+    });
     write(temporary);
     if (destination.exists()) {
         try {
@@ -44,6 +54,7 @@ void replace_file(const Path& target, const std::function<void(const Path&)>& wr
         }
     }
     import_from("os", "replace")(temporary.object(), destination.object());
+    renamed = true;
 }
 
 void replace_text(const Path& target, nb::handle text, Encoding encoding) {
