@@ -18,8 +18,13 @@ WINDOWING = {
 
 DECIMATION = 4
 PITCHES = np.arange(28, 96)  # MIDI: a bass guitar's low E up to 2 kHz
+BASS_REGISTER = (22, 50)
+CHORD_REGISTER = (48, 80)
 FILTER_TAPS = 2048  # 0.37 s after decimation
 FILTER_CYCLES = 34  # puts a Hann window's first null on the neighbouring semitone
+# Semitones up to a note's third and fifth partials, and the share of it discounted there.
+# Left in, a bass note's fifth partial turns a minor chord major.
+OVERTONES = {19: 0.3, 28: 0.5}
 
 ROOT_IN_BASS = 0.2  # similarity added when the bass plays nothing but the chord's root
 NO_CHORD_SIMILARITY = 0.3
@@ -46,7 +51,9 @@ def _pitch_salience(audio: Tensor) -> Tensor:
     )
     loudness = bank.reshape(2, -1).norm(0).sqrt().reshape(len(PITCHES), FRAMES).transpose()
     neighbours = np.abs(PITCHES[:, None] - PITCHES) <= 4
-    return (loudness - loudness @ (neighbours / neighbours.sum(0))).relu()
+    peaks = (loudness - loudness @ (neighbours / neighbours.sum(0))).relu()
+    overtones = sum(share * np.eye(len(PITCHES), k=up) for up, share in OVERTONES.items())
+    return (peaks - peaks @ overtones).relu()
 
 
 def _fold(low: int, high: int) -> np.ndarray:
@@ -87,8 +94,8 @@ def build() -> onnx.ModelProto:
     pooled = segments @ (0.3 * salience + 0.45 * over_beat + 0.25 * over_bar)
 
     chords = (
-        _direction(pooled @ _fold(44, 82)) @ vocabulary.chord_templates()
-        + _direction(pooled @ _fold(22, 50)) @ (ROOT_IN_BASS * vocabulary.chord_roots())
+        _direction(pooled @ _fold(*CHORD_REGISTER)) @ vocabulary.chord_templates()
+        + _direction(pooled @ _fold(*BASS_REGISTER)) @ (ROOT_IN_BASS * vocabulary.chord_roots())
         - vocabulary.chord_handicaps()
     )
     mask = segments.sum().apply("Round")

@@ -17,9 +17,10 @@ TEMPO_CLASSES = 251
 METER_CLASSES = 13
 
 CANDIDATES = [(bpm, meter) for meter in (4, 3) for bpm in range(56, 191)]
-USUAL_BPM = 108
+USUAL_BPM = 115
 LONGEST_LAG = 1000  # frames: two slow bars
 LAGS = np.arange(-LONGEST_LAG, LONGEST_LAG + 1)
+BASS_HERTZ = 150
 DRIFT = 0.015  # relative tempo deviation that a comb's teeth allow for
 
 
@@ -28,13 +29,6 @@ def _band_hertz() -> np.ndarray:
     step = np.log(6.4) / 27
     mel = np.linspace(27.5 * 0.015, 15 + np.log(16) / step, BANDS + 2)[1:-1]
     return np.where(mel < 15, mel / 0.015, 1000 * np.exp((mel - 15) * step))
-
-
-def _pitch_classes() -> np.ndarray:
-    """(12, bands): folds the bands that are about a semitone wide or narrower."""
-    hertz = _band_hertz()
-    semitones = (69 + 12 * np.log2(hertz / 440) - np.arange(12)[:, None] + 6) % 12 - 6
-    return np.maximum(0, 1 - np.abs(semitones)) * ((hertz > 180) & (hertz < 2000))
 
 
 def _bell(width: int) -> np.ndarray:
@@ -49,20 +43,21 @@ def _standardised(curve: Tensor) -> Tensor:
     return centred / (power + 0.05 * power.max() + 1e-8).sqrt()
 
 
-def _accents(mel: Tensor) -> tuple[Tensor, Tensor, Tensor]:
-    """Onset strength, bass onset strength and harmonic change, from (bands, frames)."""
-    hertz = _band_hertz()[None]
-    rise = mel.slide([-1, 0, 0, 1, 0]).relu()
-    onsets = _standardised(np.ones_like(hertz) @ rise)
-    bass = _standardised((hertz < 150) @ rise)
+def _onset_strength(mel: Tensor, highest_hertz: float) -> Tensor:
+    """The rise in level of (bands, frames), summed over the bands up to a frequency."""
+    return _standardised((_band_hertz()[None] < highest_hertz) @ mel.slide([-1, 0, 0, 1, 0]).relu())
 
-    chroma = _pitch_classes() @ mel
-    chroma = (chroma - chroma.sum(0) / 12).relu()
-    ahead = np.concatenate([np.zeros(80), np.linspace(1, 0.3, 81)])
-    after, before = chroma.slide(ahead), chroma.slide(ahead[::-1])
+
+def _harmonic_change(mel: Tensor) -> Tensor:
+    """How the next second's spectral peaks differ from the last second's, above the bass."""
+    bands = np.flatnonzero((_band_hertz() > BASS_HERTZ) & (_band_hertz() < 1500))
+    level = (1 + 30 * mel.take(bands, axis=0)).apply("Log")
+    peaks = (level - level.transpose().slide(np.ones(5) / 5).transpose()).relu()
+    ahead = np.concatenate([np.zeros(120), np.linspace(1, 0.3, 121)])
+    after, before = peaks.slide(ahead), peaks.slide(ahead[::-1])
     floor = 0.05 * after.norm(0).max() + 1e-3
-    change = (after / (after.norm(0) + floor) - before / (before.norm(0) + floor)).relu()
-    return onsets, bass, _standardised(change.square().sum(0))
+    difference = after / (after.norm(0) + floor) - before / (before.norm(0) + floor)
+    return _standardised(difference.square().sum(0))
 
 
 def _autocorrelation(curve: Tensor) -> Tensor:
@@ -82,17 +77,15 @@ def _readers(lags: np.ndarray) -> np.ndarray:
 def _tempo_and_meter(onsets: Tensor, bar_accents: Tensor) -> Tensor:
     """(1, candidates): 1 at the best one.
 
-    Onsets should repeat at the beat, its half and its multiples. Bass and harmony should repeat at
-    the bar, and not just as well at half a bar, which would mean that the true tempo is double.
+    Onsets should repeat at the beat, its half and its multiples; bass and harmony at the bar.
+    Half and double time often fit as well, and then the more usual tempo wins.
     """
     bpm, meter = np.array(CANDIDATES).T
     beat = FRAMES_PER_MINUTE / bpm
     bar = meter * beat
-    pulse = sum(weight * _readers(lags) for lags, weight in [
-        (beat / 2, 0.4), (beat, 1.0), (2 * beat, 0.5), (bar, 0.5),
-    ])  # fmt: skip
-    harmony = _readers(bar) + 0.3 * _readers(2 * bar) - 0.4 * _readers(bar / 2)
-    prior = -0.5 * np.log2(bpm / USUAL_BPM) ** 2
+    pulse = _readers(beat) + 0.25 * (_readers(beat / 2) + _readers(2 * beat)) + 0.75 * _readers(bar)
+    harmony = _readers(bar) + 0.5 * _readers(2 * bar)
+    prior = -0.8 * np.log2(bpm / USUAL_BPM) ** 2
     scores = _autocorrelation(onsets) @ pulse + _autocorrelation(bar_accents) @ harmony + prior
     return scores.apply("Hardmax")
 
@@ -112,17 +105,14 @@ def _share(weights: Tensor, span: Tensor) -> Tensor:
     return weights / (weights.slide(box, len(LAGS)) + 1e-12)
 
 
-def _peak(curve: Tensor, width: int) -> Tensor:
-    rows = curve.reshape(1, 1, FRAMES)
-    return rows.apply("MaxPool", kernel_shape=[width], pads=[width // 2] * 2).reshape(1, FRAMES)
-
-
 def build() -> onnx.ModelProto:
     graph = Graph("rhythm")
     features = graph.input("input_melspec", [1, FRAMES, CHANNELS])
     mel = features.reshape(FRAMES, CHANNELS).take(np.arange(BANDS), axis=1).transpose()
-    onsets, bass, change = _accents(mel)
-    bar_accents = change + 0.5 * bass.slide(_bell(15)) * 2
+    onsets = _onset_strength(mel, 16000)
+    bass = _onset_strength(mel, BASS_HERTZ)
+    change = _harmonic_change(mel)
+    bar_accents = change + 1.5 * bass.slide(_bell(15))
 
     choice = _tempo_and_meter(_standardised(onsets.slide(_bell(5))), bar_accents)
     bpm, meter = np.array(CANDIDATES).T
