@@ -23,7 +23,7 @@ def beat_f_measure(found, truth):
 
 
 def triad(label):
-    """A chord or key label as (root's pitch class, minor); None if it is neither major nor minor."""
+    """A chord or key label as (root's pitch class, minor); None if neither major nor minor."""
     if label == "No Chord" or "dim" in label:
         return None
     root, quality = split_note(label)

@@ -17,7 +17,7 @@ TEMPO_CLASSES = 251
 METER_CLASSES = 13
 
 CANDIDATES = [(bpm, meter) for meter in (4, 3) for bpm in range(56, 191)]
-USUAL_BPM = 115
+USUAL_BPM = 120
 LONGEST_LAG = 1000  # frames: two slow bars
 LAGS = np.arange(-LONGEST_LAG, LONGEST_LAG + 1)
 BASS_HERTZ = 150
@@ -74,11 +74,12 @@ def _readers(lags: np.ndarray) -> np.ndarray:
     return weights / weights.sum(0)
 
 
-def _tempo_and_meter(onsets: Tensor, bar_accents: Tensor) -> Tensor:
+def _tempo_and_meter(onsets: Tensor, bar_accents: Tensor, change: Tensor) -> Tensor:
     """(1, candidates): 1 at the best one.
 
     Onsets should repeat at the beat, its half and its multiples; bass and harmony at the bar.
-    Half and double time often fit as well, and then the more usual tempo wins.
+    Half and double time often fit as well. Chords that keep changing in mid-bar speak against the
+    slower one, and otherwise the more usual tempo wins.
     """
     bpm, meter = np.array(CANDIDATES).T
     beat = FRAMES_PER_MINUTE / bpm
@@ -87,7 +88,8 @@ def _tempo_and_meter(onsets: Tensor, bar_accents: Tensor) -> Tensor:
     harmony = _readers(bar) + 0.5 * _readers(2 * bar)
     prior = -0.8 * np.log2(bpm / USUAL_BPM) ** 2
     scores = _autocorrelation(onsets) @ pulse + _autocorrelation(bar_accents) @ harmony + prior
-    return scores.apply("Hardmax")
+    mid_bar_changes = (_autocorrelation(change) @ _readers(bar / 2)).relu()
+    return (scores - 0.4 * mid_bar_changes).apply("Hardmax")
 
 
 def _comb(curve: Tensor, period: Tensor, reach: float) -> Tensor:
@@ -114,7 +116,7 @@ def build() -> onnx.ModelProto:
     change = _harmonic_change(mel)
     bar_accents = change + 1.5 * bass.slide(_bell(15))
 
-    choice = _tempo_and_meter(_standardised(onsets.slide(_bell(5))), bar_accents)
+    choice = _tempo_and_meter(_standardised(onsets.slide(_bell(5))), bar_accents, change)
     bpm, meter = np.array(CANDIDATES).T
     beat_period = choice @ (FRAMES_PER_MINUTE / bpm[:, None])
     bar_period = beat_period * (choice @ meter[:, None])

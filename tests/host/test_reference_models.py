@@ -81,6 +81,20 @@ def test_chord_heads_name_the_key_and_every_bar(models, decoder, tmp_path, key, 
     assert names == list(np.repeat(song.chords, 8)[:count])
 
 
+def test_a_bass_line_alone_is_heard_as_chords_on_its_notes(models, decoder):
+    """Slash chords are made of the roots that the model finds in the bass stem."""
+    pitches = np.arange(28, 53)
+    phase = 2 * np.pi * np.cumsum(np.repeat(440 * 2 ** ((pitches - 69) / 12), 2 * 22050)) / 22050
+    samples = sum(0.2 * np.sin(n * phase) / n**1.5 for n in range(1, 7))
+    beats = np.arange(0, 2 * len(pitches), 0.5)
+
+    heads = models[0].predict(gessamir.chord_inputs(samples, beats, beats[::4]))
+
+    path = brathmor.chord_path(heads["chord_type"][0, : 2 * len(beats) - 1], decoder)
+    roots = [demo_song.split_note(brathmor.chord_name(int(n), decoder))[0] for n in path[4::8]]
+    assert roots == list(pitches % 12)
+
+
 def test_silence_has_no_chord_and_a_row_for_every_segment_at_the_fastest_tempo(models):
     inputs = gessamir.chord_inputs(np.zeros(100), np.arange(0.1, 60, 60 / 253), [])
     heads = models[0].predict(inputs)

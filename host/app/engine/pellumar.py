@@ -1,7 +1,7 @@
-"""The Windows decoder for what libsndfile refuses, above all AAC and Apple Lossless in .m4a files.
+"""The Windows decoder for some of what libsndfile refuses: raw AAC (.aac) and Matroska audio.
 
 The desktop application's own module goes through Media Foundation. This one uses sphn, which comes
-with Demucs and decodes the same on every platform.
+with Demucs and decodes the same on every platform, but does not open MP4 files (.m4a).
 """
 
 import os
@@ -24,6 +24,6 @@ def read_media_foundation(file):
         channels, rate = sphn.read(path)
     except ValueError as error:
         raise RuntimeError(
-            "This audio format could not be decoded. Import a WAV, AIFF, FLAC, MP3 or M4A file."
+            "This audio format could not be decoded. Import a WAV, AIFF, FLAC or MP3 file."
         ) from error
     return np.ascontiguousarray(channels.T, dtype=np.float32), int(rate)
