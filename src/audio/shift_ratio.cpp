@@ -7,9 +7,9 @@
 namespace vorlane::audio {
 namespace {
 
-constexpr int kHighestRate = 2000;
-/// Keeps the table small for shifts above an octave too.
-constexpr double kHighestSourceRate = 2 * kHighestRate;
+constexpr int kHighestRate = 4000;
+/// The two rates multiplied: about the size of the resampler's table, which stays near 100 MB.
+constexpr double kLargestTable = 6e6;
 
 }  // namespace
 
@@ -20,7 +20,8 @@ int nominal_rate(double semitones) {
     double best_error = 1;
     for (int rate = 1; rate <= kHighestRate && speed > 0; ++rate) {
         const double source_rate = std::floor(rate / speed);
-        if (source_rate > kHighestSourceRate) break;
+        if (source_rate > kHighestRate) break;
+        if (source_rate * rate > kLargestTable) continue;
         const double error = std::abs(source_rate / rate * speed - 1);
         if (error < best_error) {
             best_rate = rate;

@@ -34,7 +34,7 @@ public:
             apply_model_(model_, mix.attr("unsqueeze")(0), "device"_a = device.object(),
                          "shifts"_a = 1, "split"_a = true, "overlap"_a = overlap,
                          "segment"_a = kSegmentSeconds, "num_workers"_a = workers);
-        return batch[0].attr("cpu")();
+        return batch[nb::int_(0)].attr("cpu")();
     }
 
 private:
@@ -163,7 +163,7 @@ nb::dict separate_stems(nb::handle song, const Path& output, const Path& model_r
         const Path file = folder / (to_text(name) + ".wav");
         write_processed(file,
                         mix.is_silent() ? Matrix<float>(samples.rows, samples.columns)
-                                        : swap_axes(Torch::to_matrix(stems[index]).view()),
+                                        : swap_axes(Torch::to_matrix(stems[nb::int_(index)]).view()),
                         audio.rate);
         files[name] = file.object();
         ++index;

@@ -82,8 +82,8 @@ def accelerator(monkeypatch, platform):
     def install(device):
         platform("win32")
         monkeypatch.setattr(os, "cpu_count", lambda: 4)
-        selector = SimpleNamespace(select_device=lambda: device)
-        monkeypatch.setitem(sys.modules, "vlcompat.device", selector)
+        monkeypatch.syspath_prepend(HOST_ENGINE)
+        monkeypatch.setattr("vlcompat.device.select_device", lambda: device)
 
     return install
 

@@ -63,7 +63,7 @@ def test_the_resampling_ratio_is_small_and_true(transpose, replace_shift):
     for semitones, tolerance in shifts:
         transpose(noise(8, 1), semitones)
         source_rate = int(rates[-1] / 2.0 ** (-semitones / 12))
-        assert rates[-1] <= 2000 and source_rate <= 4000
+        assert max(rates[-1], source_rate) <= 4000 and rates[-1] * source_rate <= 6e6
         assert abs(1200 * math.log2(source_rate / rates[-1]) - 100 * semitones) < tolerance
 
 
