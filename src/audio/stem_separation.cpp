@@ -162,8 +162,9 @@ nb::dict separate_stems(nb::handle song, const Path& output, const Path& model_r
     for (const nb::handle name : model.attr("sources")) {
         const Path file = folder / (to_text(name) + ".wav");
         write_processed(file,
-                        mix.is_silent() ? Matrix<float>(samples.rows, samples.columns)
-                                        : swap_axes(Torch::to_matrix(stems[nb::int_(index)]).view()),
+                        mix.is_silent()
+                            ? Matrix<float>(samples.rows, samples.columns)
+                            : swap_axes(Torch::to_matrix(stems[nb::int_(index)]).view()),
                         audio.rate);
         files[name] = file.object();
         ++index;

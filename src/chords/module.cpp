@@ -1,5 +1,4 @@
 // faltrune: slash chords from the timelines of a mix and of its bass stem.
-#include <nanobind/operators.h>
 #include <nanobind/stl/vector.h>
 
 #include "chords/self_check.hpp"
@@ -41,7 +40,9 @@ void bind_event(nb::module_& m) {
         .def_ro("at", &Event::at, "The time in seconds.")
         .def_prop_ro(
             "chord", [](const Event& event) { return to_str(event.chord); }, "The chord label.")
-        .def(nb::self == nb::self)
+        .def(
+            "__eq__", [](const Event& self, const Event& other) { return self == other; },
+            nb::is_operator())
         .def("__hash__",
              [](const Event& event) {
                  return nb::hash(nb::make_tuple(event.at, to_str(event.chord)));

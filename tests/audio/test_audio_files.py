@@ -42,7 +42,8 @@ def test_channels_are_fitted_and_levels_kept(tmp_path, stored, wanted, expected)
 
 
 @pytest.mark.parametrize(
-    ("rate", "up", "down", "frames"), [(22050, 1, 2, 51), (48000, 160, 147, 110), (44100, 1, 1, 101)]
+    ("rate", "up", "down", "frames"),
+    [(22050, 1, 2, 51), (48000, 160, 147, 110), (44100, 1, 1, 101)],
 )
 def test_resampling(tmp_path, rate, up, down, frames):
     source = noise(101, 3)
@@ -107,7 +108,9 @@ def test_the_system_decoder_takes_over(matroska, scratch, platform, monkeypatch,
 @pytest.mark.parametrize(
     ("system", "error"), [("win32", RuntimeError), ("darwin", subprocess.CalledProcessError)]
 )
-def test_only_undecodable_files_reach_the_system_decoder(tmp_path, scratch, platform, system, error):
+def test_only_undecodable_files_reach_the_system_decoder(
+    tmp_path, scratch, platform, system, error
+):
     (tmp_path / "text.wav").write_text("no audio")
     platform(system)
     with pytest.raises(error):
