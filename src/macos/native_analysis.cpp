@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "macos/metro_document.hpp"
 #include "python/json.hpp"
@@ -19,9 +20,9 @@ constexpr int kChildTimeoutSeconds = 1800;
 /// The application's side: its engine module, its two programs and its renderer script.
 class NativeEngine {
 public:
-    NativeEngine()
-        : module_(python::import_module("VLServer")),
-          folder_(module_.attr("APP")),
+    /// `module` is VLServer; its folders are read only once the output folder exists.
+    explicit NativeEngine(nb::object module)
+        : module_(std::move(module)),
           runtime_root_(module_.attr("RUNTIME_ROOT")),
           children_{python::environment().attr("copy")(), kChildTimeoutSeconds} {
         children_.environment["DYLD_FRAMEWORK_PATH"] = (runtime_root_ / "Frameworks").str();
@@ -42,15 +43,15 @@ public:
     }
 
     void render_score(const Path& out, nb::handle title) const {
-        const nb::object key = module_.attr("infer_key")((out / "chords.txt").object());
-        const Path script = folder_ / "engine/VLNimbraGridRenderer.py";
+        const Path script = folder() / "engine/VLNimbraGridRenderer.py";
+        const auto key = [&] { return module_.attr("infer_key")((out / "chords.txt").object()); };
         python::run_child(python::renderer_command(script, out, title, key), children_);
     }
 
 private:
     /// Runs one of the engine's programs and returns what it printed.
     nb::str cli(const std::string& name, std::initializer_list<Path> files) const {
-        const Path program = folder_ / "bin" / name;
+        const Path program = folder() / "bin" / name;
         if (!program.is_file()) throw RuntimeError("Missing original native engine: " + name);
         nb::list command;
         command.append(program.str());
@@ -59,8 +60,10 @@ private:
         return python::child_output(command, children_);
     }
 
+    /// The native engine's application folder, where its programs and renderer script lie.
+    Path folder() const { return Path(module_.attr("APP")); }
+
     nb::object module_;
-    Path folder_;
     Path runtime_root_;
     python::ChildOptions children_;
 };
@@ -81,8 +84,9 @@ void write_summary(const Path& out, bool bass) {
 
 void analyze(const Path& audio, const Path& out, nb::handle title, bool bass,
              const Progress& notify) {
-    const NativeEngine engine;
+    nb::object module = python::import_module("VLServer");
     out.make_folders();
+    const NativeEngine engine(std::move(module));
 
     notify("Detecting tempo and measures", 0.15);
     engine.write_beat_grid(audio, out / "metro.json");

@@ -99,7 +99,9 @@ private:
 
     void render_score() const {
         const Path script = model_folder_.parent() / "engine/engine/VLNimbraGridRenderer.py";
-        const nb::object key = import_from("VLServer", "infer_key")((out_ / "chords.txt").object());
+        const auto key = [&] {
+            return import_from("VLServer", "infer_key")((out_ / "chords.txt").object());
+        };
         python::run_child(python::renderer_command(script, out_, request_.title, key));
     }
 

@@ -36,7 +36,8 @@ nb::str child_output(const nb::list& command, const ChildOptions& options) {
     return nb::cast<nb::str>(finished.attr("stdout"));
 }
 
-nb::list renderer_command(const Path& script, const Path& out, nb::handle title, nb::handle key) {
+nb::list renderer_command(const Path& script, const Path& out, nb::handle title,
+                          const std::function<nb::object()>& key) {
     nb::list command;
     command.append(import_from("sys", "executable"));
     // Under a root such as "-app" the interpreter would read the script as its own options.
@@ -47,7 +48,7 @@ nb::list renderer_command(const Path& script, const Path& out, nb::handle title,
     append_option(command, "--out", (out / "chart.mscx").text());
     append_option(command, "--grid", "0.5");
     command.append("--hide-title");
-    append_option(command, "--key", to_text(key));
+    append_option(command, "--key", to_text(key()));
     return command;
 }
 

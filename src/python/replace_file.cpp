@@ -32,6 +32,19 @@ Path create_sibling(const Path& destination, const Path& target) {
     }
 }
 
+/// Where a link leads. A loop of links is the operating system's error, as opening it would be.
+Path resolved_target(const Path& target) {
+    try {
+        return target.resolved();
+    } catch (const nb::python_error& error) {
+        if (!error.matches(PyExc_RuntimeError)) throw;
+    }
+    const nb::object loop = import_from("errno", "ELOOP");
+    PyErr_SetObject(PyExc_OSError,
+                    nb::make_tuple(loop, "Too many levels of symbolic links", target.str()).ptr());
+    throw nb::python_error();
+}
+
 }  // namespace
 
 void replace_file(const Path& target, const std::function<void(const Path&)>& write) {
@@ -39,7 +52,7 @@ void replace_file(const Path& target, const std::function<void(const Path&)>& wr
         write(target);
         return;
     }
-    const Path destination = target.resolved();
+    const Path destination = resolved_target(target);
     const Path temporary = create_sibling(destination, target);
     bool renamed = false;  // from then on the name may be another writer's
     const ScopeGuard remove([&] {

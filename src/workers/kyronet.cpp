@@ -42,20 +42,21 @@ void analyse_song(const Path& root, const nb::object& options) {
             "The original engine is currently available on macOS; "
             "Linux audio analysis is not implemented.");
     }
-    Path audio = needed_path(options, "audio");
-    Path out = needed_path(options, "out");
-
     nb::object analyse;
     if (platform() == Platform::macos) {
         analyse = import_from("tamsorel", "analyze");
-        audio = audio.resolved();
-        out = out.resolved();
     } else {
         prepend_search_path(root.object());
         const Path model_folder = root / "translated-models";
         const nb::object models =
             import_from("selvinor", "TranslatedModels")(model_folder.object());
         analyse = models.attr("analyze_audio");
+    }
+    Path audio = needed_path(options, "audio");
+    Path out = needed_path(options, "out");
+    if (platform() == Platform::macos) {
+        audio = audio.resolved();
+        out = out.resolved();
     }
     analyse(audio.object(), out.object(), options.attr("title"), options.attr("bass"),
             nb::cpp_function(report_progress));

@@ -76,7 +76,8 @@ void store(const Path& cache, const nb::list& signature, std::size_t bins, const
         cache.parent().make_folders();
         replace_text(cache, to_json(document, JsonStyle::compact));
     } catch (const nb::python_error& error) {
-        if (!error.matches(PyExc_Exception)) throw;
+        // A cache that cannot be kept only costs the next run its time.
+        if (!error.matches(PyExc_OSError)) throw;
     }
 }
 

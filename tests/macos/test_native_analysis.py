@@ -129,3 +129,22 @@ def test_a_failing_step_ends_the_run_without_a_summary(analysis):
     assert analysis.progress[-1] == ("Identifying chords and key", 0.35)
     assert analysis.read("chords.model.txt") == MIX
     assert not (analysis.out / "analysis.json").exists()
+
+
+def test_the_engine_is_asked_for_its_folders_and_key_only_when_they_are_needed(
+    analysis, monkeypatch
+):
+    import VLServer
+
+    keys = []
+    monkeypatch.setattr(VLServer, "infer_key", lambda chords: keys.append(chords) or "F")
+    with pytest.raises(TypeError):
+        analysis.run(title=5)
+    assert analysis.read("chords.txt") == MIX
+    assert keys == []
+
+    monkeypatch.delattr(VLServer, "RUNTIME_ROOT")
+    with pytest.raises(AttributeError, match="RUNTIME_ROOT"):
+        analysis.run()
+    assert analysis.out.is_dir()
+    assert analysis.progress[-1] == ("Preparing your editable chart", 0.8)

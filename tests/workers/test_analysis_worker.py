@@ -199,7 +199,8 @@ def test_a_failed_run_leaves_the_older_chart(out, documents, options, message):
     ],
 )
 def test_a_run_that_cannot_start_says_why(tmp_path, platform, options, message):
-    result = harness.run_program("kyronet", "--root=.", *options, platform=platform, cwd=tmp_path)
+    root = f"--root={harness.APP}"
+    result = harness.run_program("kyronet", root, *options, platform=platform, cwd=tmp_path)
     assert (result.returncode, harness.events(result)) == (
         1,
         [{"type": "error", "message": message}],
