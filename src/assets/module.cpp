@@ -4,8 +4,18 @@
 namespace vorlane::assets {
 namespace {
 
+// Only a missing entry is an answer; a link loop or an unreadable folder is a fault to report.
 bool exists(nb::handle file) {
-    return python::Path(file).is_file();
+    nb::object entry;
+    try {
+        entry = python::Path(file).object().attr("stat")();
+    } catch (nb::python_error& error) {
+        if (error.matches(PyExc_FileNotFoundError) || error.matches(PyExc_NotADirectoryError)) {
+            return false;
+        }
+        throw;
+    }
+    return python::truthy(python::import_from("stat", "S_ISREG")(entry.attr("st_mode")));
 }
 
 nb::bytes read_bytes(nb::handle file) {

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "python/arrays.hpp"
 
 namespace vorlane::audio {
@@ -32,6 +36,12 @@ Device Torch::device(const char* name) const {
 
 bool Torch::has_mps() const {
     return truthy(torch_.attr("backends").attr("mps").attr("is_available")());
+}
+
+void Torch::release_freed_memory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 void Torch::empty_cache(const Device& device) const {

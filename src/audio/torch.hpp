@@ -40,6 +40,10 @@ public:
     bool has_mps() const;
     /// Hands cached memory back, on the devices that keep a cache.
     void empty_cache(const Device& device) const;
+    /// Returns the CPU memory of freed tensors to the system. The C allocator otherwise keeps it in
+    /// one pool per thread, and a batch of transpositions, each with its own sizes, grows by a
+    /// fragment of every one.
+    static void release_freed_memory();
 
     bool is_tensor(nb::handle object) const;
     /// A CPU tensor that takes over the matrix's memory.

@@ -35,6 +35,7 @@ void pitch_audio(nb::handle source, const Path& target, nb::handle semitones) {
     };
     Matrix<float> output;
     torch.in_inference_mode([&] { output = shift_in_blocks(samples.matrix(), rate, shift); });
+    Torch::release_freed_memory();
     write_processed(target, std::move(output), audio.rate);
 }
 

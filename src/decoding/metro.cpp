@@ -1,6 +1,7 @@
 #include "decoding/metro.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "decoding/beat_placement.hpp"
 #include "decoding/constant_tempo.hpp"
@@ -51,7 +52,8 @@ Metro publish(std::span<const TrackedBeat> grid, std::span<const MeterPattern> p
 }  // namespace
 
 Metro decode_rhythm(const RhythmEvidence& evidence, double duration, const PathFinder& find_path) {
-    if (!(duration >= 0)) throw ValueError("duration must be a number of seconds, 0 or more");
+    // Any length bounds the grid, even a negative one, but NaN would compare false everywhere.
+    if (std::isnan(duration)) throw ValueError("duration must be a number of seconds");
     const IntervalRange intervals = likely_intervals(evidence.tempo_classes);
     const std::vector<MeterPattern> patterns = likely_meters(evidence.meter_classes);
 

@@ -64,7 +64,7 @@ private:
 
     nb::object read_decoder_description() const {
         const Path file = model_folder_ / "chord-decoder.json";
-        return python::parse_json(import_from("hollimar", "read_text")(file.object()));
+        return python::parse_json(import_from("selvinor", "read_text")(file.object()));
     }
 
     MonoAudio read_mono(nb::handle file, int rate) const {

@@ -112,7 +112,10 @@ NB_MODULE(selvinor, m) {
     using namespace vorlane::pipeline;
     vorlane::python::prepare_module(m,
                                     "The analysis of a song with the chord and rhythm networks.");
-    vorlane::python::import_module("hollimar");
+    // Taken once, here, like any module's imported names.
+    for (const char* name : {"exists", "read_text"}) {
+        m.attr(name) = vorlane::python::import_from("hollimar", name);
+    }
 
     nb::class_<TranslatedModels> models(m, "TranslatedModels", nb::dynamic_attr(),
                                         R"(The two networks of an analysis, and the analysis itself.

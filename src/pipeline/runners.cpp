@@ -45,7 +45,7 @@ Runners translator_runners(const python::Path& root) {
 }  // namespace
 
 Runners open_runners(const python::Path& root) {
-    if (python::truthy(import_from("hollimar", "exists")((root / "compiled.json").object()))) {
+    if (python::truthy(import_from("selvinor", "exists")((root / "compiled.json").object()))) {
         try {
             return compiled_runners(root);
         } catch (const nb::python_error& error) {

@@ -96,6 +96,8 @@ void fill_opening_bar(std::vector<ChordEvent>& events, std::int64_t beats_per_ba
 double chart_end(std::span<const ChordEvent> events, double last_beat, std::int64_t beats_per_bar) {
     const auto bar = static_cast<double>(beats_per_bar);
     double end = std::max(require_finite(last_beat, "the last beat") + 1.0, bar);
+    // The latest change rather than the last row: a hand-edited timeline out of time order would
+    // otherwise leave a chord beyond the end, in a bar cut short.
     for (const ChordEvent& event : events) end = std::max(end, event.beat + 1.0);
     return require_on_chart(std::ceil(end / bar) * bar, "the end of the chart");
 }

@@ -69,8 +69,8 @@ std::string tie_spanners(const Slurs& slurs) {
     return xml.finish();
 }
 
-std::string harmony_xml(std::string_view chord) {
-    const std::string label = xml_characters(chord);
+std::string harmony_xml(std::string_view label) {
+    // The label is read as it stands; only the characters that XML cannot hold leave the text.
     XmlWriter xml(voice_item_indent);
     if (label == no_chord) return xml.open("Harmony").text("name", no_chord_symbol).finish();
 
@@ -93,9 +93,8 @@ std::string staff_text_xml(std::string_view chord) {
 }
 
 std::string lyrics_xml(std::string_view lyric) {
-    const std::string text = xml_characters(lyric);
-    if (text.empty()) return {};
-    return XmlWriter(lyrics_indent).open("Lyrics").text("text", text).finish();
+    if (lyric.empty()) return {};
+    return XmlWriter(lyrics_indent).open("Lyrics").text("text", lyric).finish();
 }
 
 std::string chord_xml(const MeasureItem& item, bool text_chords, SpelledNote slash_note,

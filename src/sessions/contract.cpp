@@ -31,7 +31,7 @@ python::Path verified_file(const python::Path& root, nb::handle contract) {
         python::to_text(file.object().attr("suffix")) != ".onnx") {
         throw ValueError("Invalid compiled model path");
     }
-    const nb::object content = import_from("hollimar", "read_bytes")(file.object());
+    const nb::object content = import_from("vintrago", "read_bytes")(file.object());
     const nb::object digest = import_from("hashlib", "sha256")(content).attr("hexdigest")();
     if (digest.not_equal(contract["sha256"])) {
         throw ValueError("Compiled model integrity check failed");

@@ -10,7 +10,7 @@ namespace vorlane::sessions {
 namespace {
 
 nb::object read_manifest(const python::Path& root) {
-    const nb::object read_text = python::import_from("hollimar", "read_text");
+    const nb::object read_text = python::import_from("vintrago", "read_text");
     nb::object manifest = python::parse_json(read_text((root / "compiled.json").object()));
     if (manifest.attr("get")("version").not_equal(nb::int_(1)) ||
         manifest.attr("get")("source").not_equal(nb::str("original-mil"))) {

@@ -10,8 +10,11 @@ using vorlane::sessions::CompiledModel;
 NB_MODULE(vintrago, m) {
     vorlane::python::prepare_module(m, "The chord and rhythm networks, run in ONNX Runtime.");
     // A caller learns from this module's ImportError that the compiled runtime is missing.
-    for (const char* name : {"numpy", "onnxruntime", "hollimar"}) {
-        vorlane::python::import_module(name);
+    for (const char* name : {"numpy", "onnxruntime"}) vorlane::python::import_module(name);
+    // Taken once, here, like any module's imported names: a later change to hollimar does not
+    // reach the sessions, a change to these attributes does.
+    for (const char* name : {"read_bytes", "read_text"}) {
+        m.attr(name) = vorlane::python::import_from("hollimar", name);
     }
 
     nb::class_<CompiledModel>(m, "CompiledModel", nb::dynamic_attr(),

@@ -15,8 +15,13 @@ def test_only_regular_files_exist(tmp_path):
 
 
 def test_a_lookup_that_fails_is_not_taken_for_a_missing_file(tmp_path):
+    (tmp_path / "loop").symlink_to("loop")
     with pytest.raises(OSError, match="too long"):
         hollimar.exists(tmp_path / ("x" * 5000))
+    with pytest.raises(OSError, match="links"):
+        hollimar.exists(tmp_path / "loop")
+    with pytest.raises(ValueError, match="null"):
+        hollimar.exists(tmp_path / "a\0b")
 
 
 def test_content_comes_back_untouched_and_uncached(tmp_path, monkeypatch):

@@ -118,6 +118,18 @@ def test_a_closing_bar_line_is_kept_just_past_the_end():
         assert (last in metro["beats"], last in metro["downbeats"]) == (as_beat, as_downbeat)
 
 
+def test_any_length_bounds_the_grid_but_nan_is_refused():
+    result, _ = reference.song_heads(6)
+    whole = brathmor.decode_rhythm(result, 6)
+    before = brathmor.decode_rhythm(result, -1)
+    assert (before["beats"], before["downbeats"]) == ([], [])
+    assert before["Tempo"] == whole["Tempo"] and before["db_time"] == whole["db_time"]
+    endless = brathmor.decode_rhythm(result, np.inf)["beats"]
+    assert endless[: len(whole["beats"])] == whole["beats"]
+    with pytest.raises(ValueError, match="duration"):
+        brathmor.decode_rhythm(result, np.nan)
+
+
 def test_a_grid_without_downbeats_starts_at_its_first_beat_and_ties_go_to_the_shorter_bar(tracker):
     result, beats = reference.song_heads(3.5, drift=1, noise=0)
     result["output_downbeats"][:] = 0

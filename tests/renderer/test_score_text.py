@@ -149,14 +149,15 @@ def test_chord_symbols(label, tag, children):
 
 
 def test_a_label_that_is_no_chord_prints_nothing():
-    assert [q.harmony_xml(label) for label in ("N.C.", "NC", "am")] == ["", "", ""]
+    labels = ("N.C.", "NC", "am", "\x01C", "No Chord\x01")
+    assert [q.harmony_xml(label) for label in labels] == [""] * len(labels)
 
 
 @pytest.mark.parametrize("text_chords", [False, True])
 def test_characters_that_xml_forbids_are_left_out(text_chords):
     def score(noise):
         label = f"C{noise}m/G"
-        lyrics = [(0, f"é{noise}\t𝄞"), (1, noise)]
+        lyrics = [(0, f"é{noise}\t𝄞"), (1, f"la{noise}")]
         return q.render(f"a{noise}b", [(0, 4, label, label)], text_chords, lyrics=lyrics)
 
     assert score("\0\x01\x0b\x1f\ud800\udfff\ufffe\uffff") == score("")
