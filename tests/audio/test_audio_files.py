@@ -130,11 +130,21 @@ def test_conversion_clips_and_follows_the_extension(tmp_path, name, container):
     assert pcm.T.tolist() == [[16384, 32767, -32768]] * 2
 
 
-def test_a_failed_write_leaves_the_song_as_it_was(tmp_path, monkeypatch):
+@pytest.mark.parametrize(
+    "job",
+    [
+        lambda song, target: ombrisk.convert_wav(song, target, None, None),
+        pytest.param(
+            lambda song, target: ombrisk.pitch_audio(song, target, 2), marks=pytest.mark.torch
+        ),
+    ],
+    ids=["conversion", "transposition"],
+)
+def test_a_failed_write_leaves_the_song_as_it_was(tmp_path, monkeypatch, job):
     song = write_float(tmp_path / "song.wav", noise(1000, 2))
     before = song.read_bytes()
     with pytest.raises(TypeError, match=r"song\.xyz"):
-        ombrisk.convert_wav(song, tmp_path / "song.xyz", None, None)
+        job(song, tmp_path / "song.xyz")
 
     write = soundfile.SoundFile.write
 
@@ -144,7 +154,7 @@ def test_a_failed_write_leaves_the_song_as_it_was(tmp_path, monkeypatch):
 
     monkeypatch.setattr(soundfile.SoundFile, "write", fill_the_disk)
     with pytest.raises(OSError, match="disk full"):
-        ombrisk.convert_wav(song, song, None, None)
+        job(song, song)
     assert list(tmp_path.iterdir()) == [song]
     assert song.read_bytes() == before
 

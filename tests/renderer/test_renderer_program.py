@@ -1,9 +1,13 @@
 import json
+import os
 import random
+import stat
+import sys
 from math import inf, nan
 from xml.etree import ElementTree
 
 import pytest
+import quendral
 from song_files import Song
 
 import harness
@@ -77,6 +81,34 @@ def test_a_failed_write_leaves_the_old_score(song):
     result = run(*arguments, prelude=full_disk)
     assert (result.returncode, result.stdout) == (1, "") and "OSError" in result.stderr
     assert song.out.read_text() == "old" and set(song.folder.iterdir()) == files
+
+
+def test_the_score_keeps_the_folder_permissions_and_goes_through_links_and_into_pipes(song):
+    score = song.render()
+    mask = os.umask(0o027)
+    try:
+        song.out.unlink()
+        assert song.render() == score
+    finally:
+        os.umask(mask)
+    assert stat.S_IMODE(song.out.stat().st_mode) == 0o640
+
+    kept = song.folder / "kept.mscx"
+    kept.write_text("old")
+    song.out.unlink()
+    song.out.symlink_to(kept.name)
+    assert song.render() == score and song.out.is_symlink() and kept.read_text() == score
+
+    pipe = song.folder / "pipe.mscx"
+    os.mkfifo(pipe)
+    reader = os.open(pipe, os.O_RDONLY | os.O_NONBLOCK)
+    try:
+        with pytest.MonkeyPatch.context() as patch:
+            patch.setattr(sys, "argv", ["quendral", *song.arguments("--out", pipe)])
+            assert quendral.main() == 0
+        assert os.read(reader, 1 << 16).decode() == score and stat.S_ISFIFO(pipe.lstat().st_mode)
+    finally:
+        os.close(reader)
 
 
 @pytest.mark.parametrize(
