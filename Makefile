@@ -41,8 +41,11 @@ lint: build .venv/tools.stamp
 	$(BIN)/ruff format --check
 	$(BIN)/ruff check
 	@$(BIN)/clang-format --dry-run --Werror $(CXX_FILES)
+	@# The compilers judge warnings; clang-tidy's newer front end, given -Werror, would stop on
+	@# deprecations that the installed standard library's headers use.
 	find src -name '*.cpp' | xargs -n 4 -P $(JOBS) $(BIN)/clang-tidy --quiet -p build/cmake \
-	    --extra-arg=-Wno-unknown-warning-option --extra-arg=-Wno-ignored-optimization-argument
+	    --extra-arg=-Wno-unknown-warning-option --extra-arg=-Wno-ignored-optimization-argument \
+	    --extra-arg=-Wno-error
 
 format: .venv/tools.stamp
 	$(BIN)/ruff format
