@@ -1,6 +1,7 @@
 #include <nanobind/stl/vector.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "decoding/bindings.hpp"
@@ -25,16 +26,23 @@ nb::list grid_of(nb::handle result, nb::handle variable, nb::handle patterns, nb
     };
     const auto beats = head("output_beats");
     const auto downbeats = head("output_downbeats");
-    const auto other_beats = head("output_beats_no_downbeats");
     const std::vector<double> tempi = tempi_of(result, variable);
-    const std::vector<MeterPattern> meters = to_patterns(patterns);
-    const double seconds = python::to_float(duration);
+    std::optional<PulseTrain> pulse;
+    {
+        const nb::gil_scoped_release released;
+        pulse = steadiest_pulse(beats.values(), downbeats.values(), tempi);
+    }
+    // Without a steady pulse there are no bars to count, and nothing more is read.
+    if (!pulse) return nb::list();
 
+    const double seconds = python::to_float(duration);
+    const std::vector<MeterPattern> meters = to_patterns(patterns);
+    const auto other_beats = head("output_beats_no_downbeats");
     BeatGrid grid;
     {
         const nb::gil_scoped_release released;
-        grid = constant_beats({beats.values(), downbeats.values(), other_beats.values()}, tempi,
-                              meters, seconds);
+        grid = counted_pulse(*pulse, {beats.values(), downbeats.values(), other_beats.values()},
+                             meters, seconds);
     }
     return from_beat_grid(grid);
 }

@@ -126,22 +126,36 @@ BeatGrid count_into_bars(std::span<const double> times, const BeatActivations& a
 
 }  // namespace
 
-BeatGrid constant_beats(const BeatActivations& activations, std::span<const double> tempi,
-                        std::span<const MeterPattern> patterns, double duration) {
-    const std::size_t frames = activations.beats.size();
-    if (frames == 0) {
+std::optional<PulseTrain> steadiest_pulse(std::span<const float> beats,
+                                          std::span<const float> downbeats,
+                                          std::span<const double> tempi) {
+    if (beats.empty()) {
         throw ValueError("The beat activation is empty.");
     }
-    if (activations.downbeats.size() < frames || activations.other_beats.size() < frames) {
+    if (downbeats.size() < beats.size()) {
         throw ValueError("The rhythm model's heads differ in length.");
     }
     const double clearest_downbeat =
-        static_cast<double>(first_maximum(activations.downbeats)) / frames_per_second;
-    const auto train = best_pulse_train(activations.beats, tempi, clearest_downbeat);
-    if (!train) {
+        static_cast<double>(first_maximum(downbeats)) / frames_per_second;
+    return best_pulse_train(beats, tempi, clearest_downbeat);
+}
+
+BeatGrid counted_pulse(const PulseTrain& pulse, const BeatActivations& activations,
+                       std::span<const MeterPattern> patterns, double duration) {
+    const std::size_t frames = activations.beats.size();
+    if (activations.downbeats.size() < frames || activations.other_beats.size() < frames) {
+        throw ValueError("The rhythm model's heads differ in length.");
+    }
+    return count_into_bars(pulse_times(pulse, duration, frames), activations, patterns);
+}
+
+BeatGrid constant_beats(const BeatActivations& activations, std::span<const double> tempi,
+                        std::span<const MeterPattern> patterns, double duration) {
+    const auto pulse = steadiest_pulse(activations.beats, activations.downbeats, tempi);
+    if (!pulse) {
         return {};
     }
-    return count_into_bars(pulse_times(*train, duration, frames), activations, patterns);
+    return counted_pulse(*pulse, activations, patterns, duration);
 }
 
 }  // namespace vorlane::decoding

@@ -99,9 +99,8 @@ private:
 
     void render_score() const {
         const Path script = model_folder_.parent() / "engine/engine/VLNimbraGridRenderer.py";
-        const auto key = [&] {
-            return import_from("VLServer", "infer_key")((out_ / "chords.txt").object());
-        };
+        const nb::object infer_key = import_from("VLServer", "infer_key");
+        const auto key = [&] { return infer_key((out_ / "chords.txt").object()); };
         python::run_child(python::renderer_command(script, out_, request_.title, key));
     }
 

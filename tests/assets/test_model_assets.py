@@ -10,8 +10,8 @@ def test_only_regular_files_exist(tmp_path):
     os.mkfifo(tmp_path / "pipe")
     (tmp_path / "link").symlink_to("model")
     (tmp_path / "dangling").symlink_to("missing")
-    names = ["model", "folder", "pipe", "link", "dangling", "missing", "model/below"]
-    assert [name for name in names if hollimar.exists(tmp_path / name)] == ["model", "link"]
+    names = ["model", "folder", "pipe", "link", "dangling", "missing", "model/below", "model/"]
+    assert [name for name in names if hollimar.exists(f"{tmp_path}/{name}")] == ["model", "link"]
 
 
 def test_a_lookup_that_fails_is_not_taken_for_a_missing_file(tmp_path):
@@ -39,6 +39,8 @@ def test_read_errors_pass_unchanged(tmp_path):
             read(tmp_path / "missing")
         with pytest.raises(IsADirectoryError):
             read(tmp_path)
+        with pytest.raises(NotADirectoryError):
+            read(f"{__file__}/")
     (tmp_path / "latin").write_bytes(b"caf\xe9")
     with pytest.raises(UnicodeDecodeError):
         hollimar.read_text(tmp_path / "latin")

@@ -106,6 +106,9 @@ def test_grid_matches_the_reference(seed):
 def test_no_fitting_pulse_train_gives_no_grid(level):
     result = outputs(np.full(500, level), np.zeros(500), np.zeros(500))
     assert brathmor.constant_beats(result, [], THREE_AND_FOUR, 5.0) == []
+    # Without a pulse there are no bars to count: what only counting needs is never read.
+    del result["output_beats_no_downbeats"]
+    assert brathmor.constant_beats(result, [], [(3, "x")], "long") == []
 
 
 @pytest.mark.parametrize(

@@ -195,6 +195,10 @@ def grid(step, pattern=0, count=2):
         (grid(1.2), grid(2.4), (1, 1), "tracked"),
         (grid(1.21), grid(2.42), (1, 1), "constant"),
         (grid(0.0), grid(1.0), (1, 1), "constant"),
+        # Single-precision scores take nine tenths in single precision, as an expression would.
+        (grid(0.5), grid(0.5), (np.float32(1), np.float32(0.9)), "constant"),
+        (grid(0.5), grid(0.5), (1.0, float(np.float32(0.9))), "tracked"),
+        (grid(0.5), grid(1.0), (0.15, np.float32(0.15)), "constant"),
     ],
 )
 def test_the_more_readable_grid_is_chosen(tracked, constant, scores, winner):

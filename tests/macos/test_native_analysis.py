@@ -138,10 +138,11 @@ def test_the_engine_is_asked_for_its_folders_and_key_only_when_they_are_needed(
 
     keys = []
     monkeypatch.setattr(VLServer, "infer_key", lambda chords: keys.append(chords) or "F")
-    with pytest.raises(TypeError):
+    # The renderer's command line is whole, key included, before the process start refuses it.
+    with pytest.raises(TypeError, match="expected str, bytes or os.PathLike object, not int"):
         analysis.run(title=5)
     assert analysis.read("chords.txt") == MIX
-    assert keys == []
+    assert keys == [analysis.out / "chords.txt"]
 
     monkeypatch.delattr(VLServer, "RUNTIME_ROOT")
     with pytest.raises(AttributeError, match="RUNTIME_ROOT"):

@@ -2,6 +2,7 @@
 
 import json
 import subprocess
+from pathlib import Path
 
 import ombrisk
 import pytest
@@ -40,6 +41,7 @@ def renderer_arguments(app_root):
         ({"title": None}, ["--title", "Chart"]),
         ({"title": "Café; $HOME"}, ["--title", "Café; $HOME"]),
         ({"title": "-Intro"}, ["--title=-Intro"]),
+        ({"title": Path("Live")}, ["--title", "Live"]),
     ],
 )
 def test_renderer_command_line(models, app_root, song, renderer_arguments, keywords, title_items):
@@ -51,6 +53,19 @@ def test_renderer_command_line(models, app_root, song, renderer_arguments, keywo
         *("--chords", str(out / "chords.txt"), "--metro", str(out / "metro.json")),
         *("--out", str(out / "chart.mscx"), "--grid", "0.5", "--hide-title", "--key", "C"),
     ]
+
+
+def test_a_title_that_is_no_text_is_refused_by_the_process_start(
+    models, app_root, song, monkeypatch
+):
+    import VLServer
+
+    keys = []
+    monkeypatch.setattr(VLServer, "infer_key", lambda chords: keys.append(chords) or "C")
+    out = app_root / "out"
+    with pytest.raises(TypeError, match="expected str, bytes or os.PathLike object, not int"):
+        models.analyze_audio(song, out, 5)
+    assert keys == [out / "chords.txt"] and not (out / "chart.mscx").exists()
 
 
 def test_bass_pass_runs_between_its_reports_with_the_sessions_closed(
