@@ -1,12 +1,7 @@
 // How much of the machine a stem separation on the CPU may take.
 #pragma once
 
-#include <cstdint>
-
 namespace vorlane::audio {
-
-/// Free physical memory in bytes, as Windows reports it; 0 where it cannot be learned.
-std::uint64_t available_memory();
 
 /// Segments to separate side by side: 2 on Windows with 8 processors and 6 GiB free, else 0.
 int cpu_stem_workers();

@@ -1,7 +1,9 @@
+// ombrisk: reading and writing audio, stem separation and transposition.
 #include "audio/audio_file.hpp"
 #include "audio/cpu_budget.hpp"
 #include "audio/stem_separation.hpp"
 #include "audio/transposition.hpp"
+#include "python/processors.hpp"
 
 using namespace nb::literals;
 using vorlane::python::Path;
@@ -65,6 +67,6 @@ segments have in common. A run that fails on a GPU is repeated on the CPU.)");
     m.def("cpu_stem_workers", &audio::cpu_stem_workers,
           "Segment workers of a CPU separation: 2 on Windows with 8 processors and 6 GiB free, "
           "else 0.");
-    m.def("_available_memory", &audio::available_memory,
+    m.def("_available_memory", &vorlane::python::available_memory,
           "Free physical memory in bytes, as Windows reports it; 0 where it cannot be learned.");
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "support/errors.hpp"
+#include "support/finite.hpp"
 #include "support/numbers.hpp"
 
 namespace vorlane::audio {
@@ -14,9 +15,7 @@ void reject_samples() {
 }
 
 void require_valid(std::span<const float> samples) {
-    int invalid = 0;  // no early exit, so that the loop is vectorised
-    for (const float sample : samples) invalid |= static_cast<int>(!std::isfinite(sample));
-    if (samples.empty() || invalid != 0) reject_samples();
+    if (samples.empty() || !all_finite(samples)) reject_samples();
 }
 
 Matrix<float> mix_down(MatrixView<const float> samples) {

@@ -19,8 +19,8 @@ void bind_constants(nb::module_& m) {
     m.attr("ROOT") = compile("^(?P<root>[A-G](?:b|#|♭|♯)?)");
 
     nb::dict pitch_classes;
-    for (const auto& [letter, pitch_class] : kNaturalPitchClasses) {
-        pitch_classes[to_str({&letter, 1})] = pitch_class;
+    for (const auto& [letter, pitch_class] : natural_pitch_classes) {
+        pitch_classes[to_str(letter)] = pitch_class;
     }
     m.attr("PITCH_CLASS") = pitch_classes;
 

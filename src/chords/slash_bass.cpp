@@ -20,7 +20,7 @@ struct HeardRoot {
 
 struct TimedRow {
     std::size_t line;
-    Row row;
+    TimelineRow row;
     double start;  ///< seconds
 };
 

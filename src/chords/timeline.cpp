@@ -27,7 +27,7 @@ std::size_t stamp_length(std::u32string_view text) {
 }  // namespace
 
 // Scanned by hand: the equivalent pattern takes quadratic time on a long run of inner spaces.
-std::optional<Row> read_row(std::string_view line) {
+std::optional<TimelineRow> read_row(std::string_view line) {
     const std::u32string text = decode_utf8(line);
     const std::size_t stamp_end = stamp_length(text);
     if (stamp_end == 0 || text.size() < stamp_end + 2 || !is_space(text[stamp_end])) {
@@ -38,10 +38,12 @@ std::optional<Row> read_row(std::string_view line) {
     while (first + 1 < text.size() && is_space(text[first])) ++first;
     std::size_t end = text.size();
     while (end > first + 1 && is_space(text[end - 1])) --end;
-    return Row{encode_utf8(text.substr(0, stamp_end)),
-               encode_utf8(text.substr(first, end - first))};
+    return TimelineRow{encode_utf8(text.substr(0, stamp_end)),
+                       encode_utf8(text.substr(first, end - first))};
 }
 
+// Stricter than the renderer's reading of the same files (renderer/input_files.cpp), which takes
+// any two numbers around the colon.
 double stamp_seconds(std::string_view stamp) {
     const std::u32string text = decode_utf8(stamp);
     if (text.empty() || stamp_length(text) != text.size()) {
@@ -70,16 +72,16 @@ std::vector<Event> read_events(std::string_view timeline) {
 }
 
 std::optional<Root> read_root(std::string_view chord) {
-    for (const auto& [letter, pitch_class] : kNaturalPitchClasses) {
+    for (const auto& [letter, pitch_class] : natural_pitch_classes) {
         if (!chord.starts_with(letter)) continue;
         const std::string_view rest = chord.substr(1);
         if (rest.starts_with('#') || rest.starts_with("♯")) {
-            return Root{{letter, '#'}, (pitch_class + 1) % 12};
+            return Root{std::string(letter) + '#', (pitch_class + 1) % 12};
         }
         if (rest.starts_with('b') || rest.starts_with("♭")) {
-            return Root{{letter, 'b'}, (pitch_class + 11) % 12};
+            return Root{std::string(letter) + 'b', (pitch_class + 11) % 12};
         }
-        return Root{std::string(1, letter), pitch_class};
+        return Root{std::string(letter), pitch_class};
     }
     return std::nullopt;
 }

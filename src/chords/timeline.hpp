@@ -8,16 +8,17 @@
 #include <utility>
 #include <vector>
 
+#include "support/note_names.hpp"
+
 namespace vorlane::chords {
 
-/// Pitch class of each natural note, in semitones above C.
-inline constexpr std::array<std::pair<char, int>, 7> kNaturalPitchClasses{
-    {{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5}, {'G', 7}, {'A', 9}, {'B', 11}}};
+using note_names::natural_pitch_classes;
 
-inline constexpr std::array<std::string_view, 3> kNoChordLabels{"No Chord", "N.C.", "NC"};
+/// The labels that a timeline may give a stretch without harmony.
+inline constexpr std::array<std::string_view, 3> kNoChordLabels{note_names::no_chord, "N.C.", "NC"};
 
 /// One line of a chord timeline, such as "01:07.50  Gm7".
-struct Row {
+struct TimelineRow {
     std::string stamp;  ///< as written
     std::string chord;
 };
@@ -35,7 +36,7 @@ struct Root {
 };
 
 /// Reads a line as a row; any other line gives nothing.
-std::optional<Row> read_row(std::string_view line);
+std::optional<TimelineRow> read_row(std::string_view line);
 
 /// The seconds of a stamp such as "01:07.50".
 double stamp_seconds(std::string_view stamp);

@@ -1,3 +1,4 @@
+// brathmor's chord decoding: the chord path through the model's rows, and the names of its classes.
 #include <cstdint>
 #include <utility>
 #include <vector>

@@ -1,3 +1,4 @@
+// brathmor's constant-tempo grid: the tempi worth trying, and the grid that keeps one of them.
 #include <nanobind/stl/vector.h>
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 
 #include "decoding/bindings.hpp"
 #include "decoding/grid_choice.hpp"
-#include "decoding/metro.hpp"
+#include "decoding/rhythm_decoding.hpp"
 #include "python/arrays.hpp"
 
 namespace vorlane::decoding {

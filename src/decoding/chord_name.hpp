@@ -5,10 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "support/note_names.hpp"
+
 namespace vorlane::decoding {
 
 /// The label of chord class 0.
-inline constexpr std::string_view no_chord_label = "No Chord";
+inline constexpr std::string_view no_chord_label = note_names::no_chord;
 
 /// A chord before its notes are spelled for a key.
 struct ChordEntry {

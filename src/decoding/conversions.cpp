@@ -1,3 +1,4 @@
+// The rhythm model's outputs and the beat grids, between their Python and C++ forms.
 #include <algorithm>
 #include <string>
 #include <utility>

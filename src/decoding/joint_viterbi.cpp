@@ -2,6 +2,7 @@
 
 #include "decoding/joint_recurrence.hpp"
 #include "support/errors.hpp"
+#include "support/finite.hpp"
 
 namespace vorlane::decoding {
 

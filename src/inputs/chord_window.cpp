@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "inputs/finite.hpp"
+#include "support/finite.hpp"
 
 namespace vorlane::inputs {
 namespace {

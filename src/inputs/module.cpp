@@ -3,12 +3,12 @@
 #include <utility>
 
 #include "inputs/chord_window.hpp"
-#include "inputs/finite.hpp"
 #include "inputs/log_mel.hpp"
 #include "inputs/rhythm_window.hpp"
 #include "python/arrays.hpp"
 #include "python/interpreter.hpp"
 #include "support/errors.hpp"
+#include "support/finite.hpp"
 
 namespace vorlane::inputs {
 namespace {

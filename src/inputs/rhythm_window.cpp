@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "inputs/finite.hpp"
 #include "inputs/rhythm_model.hpp"
+#include "support/finite.hpp"
 
 namespace vorlane::inputs {
 namespace {

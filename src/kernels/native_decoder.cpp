@@ -6,6 +6,7 @@
 
 #include "python/arrays.hpp"
 #include "python/unpack.hpp"
+#include "support/finite.hpp"
 #include "support/packed_graph.hpp"
 
 namespace vorlane::kernels {

@@ -17,6 +17,8 @@ bool is_mapping(nb::handle value) {
     return python::is_instance(value, python::import_from("collections.abc", "Mapping"));
 }
 
+// Like the renderer's reader (renderer/input_files.cpp), the whole grid comes from "initial" when
+// the native program wrote one; the chart document (workers/chart_document.cpp) differs.
 nb::object initial_values(nb::handle metro) {
     if (!is_mapping(metro)) throw TypeError("The metro document is not an object.");
     nb::object initial = metro.attr("get")("initial", metro);

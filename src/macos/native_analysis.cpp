@@ -7,6 +7,7 @@
 #include "macos/metro_document.hpp"
 #include "python/json.hpp"
 #include "python/process.hpp"
+#include "python/renderer_command.hpp"
 #include "support/errors.hpp"
 
 namespace vorlane::macos {
@@ -82,6 +83,8 @@ void write_summary(const Path& out, bool bass) {
 
 }  // namespace
 
+// The steps of the Windows road (pipeline/analysis_run.cpp), with the native programs in place of
+// the networks and decoders.
 void analyze(const Path& audio, const Path& out, nb::handle title, bool bass,
              const Progress& notify) {
     nb::object module = python::import_module("VLServer");

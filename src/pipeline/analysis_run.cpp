@@ -3,6 +3,7 @@
 #include "pipeline/slices.hpp"
 #include "python/json.hpp"
 #include "python/process.hpp"
+#include "python/renderer_command.hpp"
 #include "support/numbers.hpp"
 
 namespace vorlane::pipeline {
@@ -27,6 +28,8 @@ public:
           model_folder_(models.attr("root")),
           out_(request.out) {}
 
+    // The same steps, texts and files as the macOS road (macos/native_analysis.cpp), which has the
+    // application's native programs hear the beats and chords.
     void run() const {
         out_.make_folders();
         const nb::object decoder = read_decoder_description();

@@ -6,7 +6,7 @@
 
 #include "pipeline/chord_windows.hpp"
 #include "pipeline/slices.hpp"
-#include "pipeline/timeline.hpp"
+#include "pipeline/timeline_writer.hpp"
 #include "python/arrays.hpp"
 #include "support/errors.hpp"
 

@@ -1,3 +1,4 @@
+// selvinor: the analysis of a song with the chord and rhythm networks.
 #include <new>
 
 #include "pipeline/analysis_run.hpp"

@@ -13,4 +13,7 @@ inline std::int64_t logical_processors() {
     return truthy(count) ? to_int(count) : 1;
 }
 
+/// Free physical memory in bytes, as Windows reports it; 0 where it cannot be learned.
+std::uint64_t available_memory();
+
 }  // namespace vorlane::python

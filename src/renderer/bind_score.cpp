@@ -1,7 +1,7 @@
 // The score's text, from single elements to the whole document.
 #include "renderer/bindings.hpp"
-#include "renderer/measures.hpp"
 #include "renderer/music21.hpp"
+#include "renderer/staff_voice.hpp"
 
 namespace vorlane::renderer {
 

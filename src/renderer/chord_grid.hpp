@@ -8,10 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "support/note_names.hpp"
+
 namespace vorlane::renderer {
 
-/// The timeline's label for silence or for a stretch without harmony.
-inline constexpr std::string_view no_chord = "No Chord";
+using note_names::no_chord;
 
 /// How the score prints `no_chord`.
 inline constexpr std::string_view no_chord_symbol = "N.C.";

@@ -66,6 +66,8 @@ Meter meter_of(const nb::dict& metro) {
 
 }  // namespace
 
+// metro.json has three readers, each with its own rule for "initial": this one, the chart
+// document's (workers/chart_document.cpp) and the macOS tempo figure's (macos/metro_document.cpp).
 Metro read_metro(const Path& file) {
     nb::dict document = as_object(read_json(file, Encoding::utf8), file.name());
     // The native rhythm program wraps its grid in this object.
@@ -86,6 +88,8 @@ Metro read_metro(const Path& file) {
     return metro;
 }
 
+// The renderer reads a stamp as Python numbers read its two halves; faltrune's timeline reader
+// (chords/timeline.cpp) keeps to the strict mm:ss.ss pattern that the bass merge publishes.
 double seconds(std::string_view stamp) {
     const std::size_t colon = stamp.find(':');
     if (colon == std::string_view::npos) {

@@ -1,3 +1,4 @@
+// quendral: the lead-sheet renderer, as a program and as the functions of its stages.
 #include "renderer/bindings.hpp"
 #include "renderer/program.hpp"
 

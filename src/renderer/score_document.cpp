@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "renderer/measures.hpp"
+#include "renderer/staff_voice.hpp"
 #include "renderer/xml_writer.hpp"
 
 namespace vorlane::renderer {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <utility>
 
+#include "support/note_names.hpp"
+
 namespace vorlane::renderer {
 
 /// The roots and basses that a chord symbol can show, with their tpc.
@@ -32,16 +34,13 @@ inline constexpr std::array<std::pair<std::string_view, int>, 17> root_tpcs{{
     {"B", 19},
 }};
 
-inline constexpr std::array<std::string_view, 21> line_of_fifths{
-    "Fb", "Cb", "Gb", "Db", "Ab", "Eb", "Bb", "F",  "C",  "G", "D",
-    "A",  "E",  "B",  "F#", "C#", "G#", "D#", "A#", "E#", "B#"};
+using note_names::line_of_fifths;
 
 /// The tpc of each pitch class.
 inline constexpr std::array<int, 12> sharp_tpcs{14, 21, 16, 23, 18, 13, 20, 15, 22, 17, 24, 19};
 inline constexpr std::array<int, 12> flat_tpcs{14, 9, 16, 11, 18, 13, 8, 15, 10, 17, 12, 19};
 
-inline constexpr std::array<std::pair<std::string_view, int>, 7> natural_pitch_classes{
-    {{"C", 0}, {"D", 2}, {"E", 4}, {"F", 5}, {"G", 7}, {"A", 9}, {"B", 11}}};
+using note_names::natural_pitch_classes;
 
 /// The scale degree at each number of semitones above the tonic.
 inline constexpr std::array<std::string_view, 12> nashville_degrees{

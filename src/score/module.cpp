@@ -112,8 +112,8 @@ nb::list read_mscx(nb::handle file) {
 
 void bind_constants(nb::module_& m) {
     nb::dict names;
-    int number = kFirstTpc;
-    for (const std::string_view name : kTpcNames) names[nb::int_(number++)] = to_str(name);
+    int number = first_tpc;
+    for (const std::string_view name : line_of_fifths) names[nb::int_(number++)] = to_str(name);
     m.attr("TPC") = names;
 
     const nb::object re = python::import_module("re");

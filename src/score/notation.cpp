@@ -14,8 +14,9 @@ namespace {
 /// Double flats, double sharps and anything else outside the table read as C.
 std::string note_name(const Element& tpc) {
     const auto number = integer_if_in_range(tpc.text());
-    if (!number || *number < kFirstTpc || *number >= kFirstTpc + std::ssize(kTpcNames)) return "C";
-    return std::string(kTpcNames[static_cast<std::size_t>(*number - kFirstTpc)]);
+    if (!number || *number < first_tpc || *number >= first_tpc + std::ssize(line_of_fifths))
+        return "C";
+    return std::string(line_of_fifths[static_cast<std::size_t>(*number - first_tpc)]);
 }
 
 /// A length that is given as a fraction z/n of a whole note.

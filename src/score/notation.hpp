@@ -7,14 +7,12 @@
 #include <string_view>
 
 #include "score/element_tree.hpp"
+#include "support/note_names.hpp"
 
 namespace vorlane::score {
 
-/// Note names along the line of fifths; the score format numbers them from `kFirstTpc`.
-inline constexpr std::array<std::string_view, 21> kTpcNames{
-    "Fb", "Cb", "Gb", "Db", "Ab", "Eb", "Bb", "F",  "C",  "G", "D",
-    "A",  "E",  "B",  "F#", "C#", "G#", "D#", "A#", "E#", "B#"};
-inline constexpr int kFirstTpc = 6;
+using note_names::first_tpc;
+using note_names::line_of_fifths;
 
 /// Spells the typographic signs of a chord symbol in plain letters.
 std::string normalized(std::string_view symbol);

@@ -1,3 +1,4 @@
+// vintrago: the chord and rhythm networks, run in ONNX Runtime.
 #include <utility>
 
 #include "python/interpreter.hpp"

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "support/finite.hpp"
+
 namespace vorlane {
 namespace {
 
@@ -20,10 +22,6 @@ void append(std::vector<std::int32_t>& target, std::span<const std::int64_t> val
 }
 
 }  // namespace
-
-bool all_finite(std::span<const float> values) {
-    return std::all_of(values.begin(), values.end(), [](float x) { return std::isfinite(x); });
-}
 
 GraphFault PackedGraph::set_labels(std::span<const std::int64_t> labels) {
     if (labels.empty()) return "The rhythm graph has no states.";

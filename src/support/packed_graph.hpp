@@ -79,6 +79,4 @@ private:
     std::vector<std::int32_t> lookup_;
 };
 
-bool all_finite(std::span<const float> values);
-
 }  // namespace vorlane

@@ -1,3 +1,4 @@
+// Ties the detected beats to the measures of the score, for the chart document's sync list.
 #pragma once
 
 #include <cstddef>

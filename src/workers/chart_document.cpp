@@ -30,6 +30,8 @@ nb::list beat_times(const nb::object& metro) {
     return times;
 }
 
+// Unlike the renderer (renderer/input_files.cpp), the chart document takes the beats from the top
+// level and looks into "initial" only for a first downbeat that is missing there.
 double first_downbeat(const nb::object& metro) {
     const nb::object initial = metro.attr("get")("initial", nb::dict());
     if (!nb::isinstance<nb::dict>(initial)) {

@@ -1,3 +1,4 @@
+// The waveform of a track: the loudest sample of each of its bins.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The waveform levels of one audio file, streamed where the file allows it.
 #pragma once
 
 #include <cstddef>

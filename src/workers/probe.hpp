@@ -1,3 +1,4 @@
+// What an installation can do: the "diagnostics" event of `kyronet --probe`.
 #pragma once
 
 #include "python/paths.hpp"

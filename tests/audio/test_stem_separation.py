@@ -12,19 +12,9 @@ from audio_support import HOST_ENGINE, install_kernel32, noise, write_float
 
 from tiny_demucs import SOURCES, save_tiny_demucs
 
-pytestmark = pytest.mark.torch
+pytestmark = [pytest.mark.torch, pytest.mark.usefixtures("torch")]
 
 BRIDGED = ("_spec", "_mask", "_ispec")
-
-
-@pytest.fixture(autouse=True)
-def torch():
-    import torch
-
-    threads = torch.get_num_threads()
-    torch.set_num_threads(1)
-    yield torch
-    torch.set_num_threads(threads)
 
 
 @pytest.fixture(scope="module")

@@ -6,17 +6,7 @@ import pytest
 import soundfile
 from audio_support import INVALID, noise, write_float
 
-pytestmark = pytest.mark.torch
-
-
-@pytest.fixture(autouse=True)
-def torch():
-    import torch
-
-    threads = torch.get_num_threads()
-    torch.set_num_threads(1)
-    yield torch
-    torch.set_num_threads(threads)
+pytestmark = [pytest.mark.torch, pytest.mark.usefixtures("torch")]
 
 
 @pytest.fixture

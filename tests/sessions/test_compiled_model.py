@@ -18,6 +18,9 @@ from onnx import TensorProto, helper
 
 import harness
 
+# What ONNX Runtime raises of its own, beside the errors that the manifest's reading raises.
+RUNTIME_ERROR = onnxruntime.capi.onnxruntime_pybind11_state.InvalidArgument
+
 DIRECTML, CPU = "DmlExecutionProvider", "CPUExecutionProvider"
 INPUTS = {"x": np.array([[1, 4, 9]], np.float32)}
 
@@ -277,9 +280,14 @@ def test_fuzz_damaged_manifest_gives_an_error_or_a_right_result(tmp_path, manife
         node[key] = rng.choice(junk)
         try:
             outputs = load(tmp_path, damaged)[0].predict(INPUTS)
-        except (ValueError, TypeError, KeyError, OSError):
+        except (ValueError, TypeError, KeyError, OSError, RUNTIME_ERROR):
             outcomes.add("error")
         else:
             outcomes.add("result")
             assert not outputs or outputs["root"].tolist() == [[1, 2, 3]]
     assert outcomes == {"error", "result"}
+
+    # Found by a long run: the runtime itself refuses an output without a name.
+    manifest["models"]["chords"]["outputs"][0]["name"] = ""
+    with pytest.raises(RUNTIME_ERROR, match="Invalid output name"):
+        load(tmp_path, manifest)[0].predict(INPUTS)

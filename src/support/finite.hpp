@@ -1,11 +1,12 @@
+// Whether every value of an array is a number, neither NaN nor infinite.
 #pragma once
 
 #include <cmath>
 #include <span>
 
-namespace vorlane::inputs {
+namespace vorlane {
 
-/// One NaN or infinity would spread through a model into every output of its window.
+/// One NaN or infinity would spread through a model, a decoder or a mix into everything after it.
 template <typename T>
 bool all_finite(std::span<const T> values) {
     // No early exit, so that the loop vectorises.
@@ -16,4 +17,4 @@ bool all_finite(std::span<const T> values) {
     return faults == 0;
 }
 
-}  // namespace vorlane::inputs
+}  // namespace vorlane

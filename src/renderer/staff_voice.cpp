@@ -1,4 +1,4 @@
-#include "renderer/measures.hpp"
+#include "renderer/staff_voice.hpp"
 
 #include <algorithm>
 #include <set>

@@ -1,4 +1,4 @@
-#include "decoding/metro.hpp"
+#include "decoding/rhythm_decoding.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,5 @@
-// The chord timeline: the key, then one row for each chord change.
+// Writes the chord timeline that the renderer and the bass merge read: the key, then one row for
+// each chord change.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "pipeline/timeline.hpp"
+#include "pipeline/timeline_writer.hpp"
 
 #include <cmath>
 #include <iomanip>
