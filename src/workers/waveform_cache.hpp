@@ -14,6 +14,12 @@ struct Track {
     nb::object file;  ///< text or a path, reported back as it was given
 };
 
+/// A cache path as the caller gives it: None for no cache.
+inline std::optional<python::Path> optional_path(nb::handle path) {
+    if (path.is_none()) return std::nullopt;
+    return python::Path(path);
+}
+
 /// One {"id", "file", "peaks", "duration"} for each track. A cache that cannot be read, trusted or
 /// written costs time and is never a failure.
 nb::list waveform_tracks(std::span<const Track> tracks, const std::optional<python::Path>& cache,
