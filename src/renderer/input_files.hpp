@@ -7,9 +7,9 @@
 
 #include "python/paths.hpp"
 #include "renderer/chord_grid.hpp"
+#include "renderer/lead_sheet.hpp"
 #include "renderer/lyrics.hpp"
 #include "renderer/melody_cleanup.hpp"
-#include "renderer/score_document.hpp"
 
 namespace vorlane::renderer {
 

@@ -5,6 +5,7 @@
 #include "renderer/beats.hpp"
 #include "renderer/note_values.hpp"
 #include "renderer/slash_notes.hpp"
+#include "renderer/slurs.hpp"
 #include "support/numbers.hpp"
 
 namespace vorlane::renderer {

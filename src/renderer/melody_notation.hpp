@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "renderer/melody_cleanup.hpp"
-#include "renderer/slurs.hpp"
+#include "renderer/staff_rows.hpp"
 
 namespace vorlane::renderer {
 

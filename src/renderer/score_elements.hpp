@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "renderer/note_values.hpp"
-#include "renderer/slurs.hpp"
 #include "renderer/spelling.hpp"
+#include "renderer/staff_rows.hpp"
 
 namespace vorlane::renderer {
 

@@ -4,6 +4,7 @@
 
 #include "renderer/beats.hpp"
 #include "renderer/note_values.hpp"
+#include "renderer/slurs.hpp"
 #include "support/numbers.hpp"
 
 namespace vorlane::renderer {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "renderer/chord_grid.hpp"
-#include "renderer/slurs.hpp"
+#include "renderer/staff_rows.hpp"
 
 namespace vorlane::renderer {
 

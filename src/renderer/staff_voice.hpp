@@ -11,7 +11,7 @@
 #include "renderer/chord_grid.hpp"
 #include "renderer/melody_cleanup.hpp"
 #include "renderer/score_elements.hpp"
-#include "renderer/slurs.hpp"
+#include "renderer/staff_rows.hpp"
 
 namespace vorlane::renderer {
 
