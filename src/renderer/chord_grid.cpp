@@ -151,4 +151,15 @@ std::vector<ChordSegment> split_segments(std::span<const ChordEvent> events, dou
     return segments;
 }
 
+std::vector<ChordSegment> chord_segments(std::span<const TimelineRow> rows,
+                                         std::span<const double> beats, double anchor, double grid,
+                                         std::int64_t beats_per_bar) {
+    std::vector<ChordEvent> events = quantized_events(rows, beats, grid, anchor);
+    fill_opening_bar(events, beats_per_bar);
+    const double last_beat = beat_coord(beats.back(), beats, anchor);
+    const double end_beat = chart_end(events, last_beat, beats_per_bar);
+    events = add_periodic_bar_events(events, end_beat, beats_per_bar);
+    return split_segments(events, end_beat, beats_per_bar);
+}
+
 }  // namespace vorlane::renderer

@@ -60,4 +60,13 @@ std::vector<ChordEvent> add_periodic_bar_events(std::span<const ChordEvent> even
 std::vector<ChordSegment> split_segments(std::span<const ChordEvent> events, double end_beat,
                                          std::int64_t beats_per_bar);
 
+/// The whole chord layout of a chart, the stages above in their order: the rows on the grid, a
+/// full opening bar, the chart's end after the last beat, the reminders and the cutting.
+///
+/// @param beats   the beat times of the metro document, in seconds; at least two
+/// @param anchor  the raw beat coordinate of the first downbeat
+std::vector<ChordSegment> chord_segments(std::span<const TimelineRow> rows,
+                                         std::span<const double> beats, double anchor, double grid,
+                                         std::int64_t beats_per_bar);
+
 }  // namespace vorlane::renderer

@@ -51,17 +51,6 @@ T option(nb::handle options, const char* name) {
     return from_python<T>(nb::getattr(options, name));
 }
 
-std::vector<ChordSegment> lay_out_chords(std::span<const TimelineRow> chords, const Metro& metro,
-                                         double grid) {
-    const std::int64_t beats_per_bar = metro.meter.beats_per_bar;
-    std::vector<ChordEvent> events = quantized_events(chords, metro.beats, grid, metro.anchor);
-    fill_opening_bar(events, beats_per_bar);
-    const double last_beat = beat_coord(metro.beats.back(), metro.beats, metro.anchor);
-    const double end_beat = chart_end(events, last_beat, beats_per_bar);
-    events = add_periodic_bar_events(events, end_beat, beats_per_bar);
-    return split_segments(events, end_beat, beats_per_bar);
-}
-
 LeadSheet read_lead_sheet(nb::handle options) {
     const auto key = option<std::string>(options, "key");
     const bool nashville = option<bool>(options, "nashville");
@@ -80,7 +69,8 @@ LeadSheet read_lead_sheet(nb::handle options) {
                    .clef = option<Clef>(options, "clef"),
                    .text_chords = nashville || option<bool>(options, "modern_text_chords")};
     sheet.max_measures = measure_limit(nb::getattr(options, "max_measures"));
-    sheet.segments = lay_out_chords(chords, metro, option<double>(options, "grid"));
+    sheet.segments = chord_segments(chords, metro.beats, metro.anchor,
+                                    option<double>(options, "grid"), metro.meter.beats_per_bar);
     if (const auto file = option<std::optional<Path>>(options, "lyrics")) {
         sheet.lyrics = read_lyrics(*file, metro);
     }
