@@ -3,6 +3,7 @@
 
 #include "decoding/bindings.hpp"
 #include "decoding/grid_choice.hpp"
+#include "decoding/path_finder.hpp"
 #include "decoding/rhythm_decoding.hpp"
 #include "python/arrays.hpp"
 

@@ -42,7 +42,4 @@ std::vector<std::int32_t> best_classes(nb::handle result, const char* head);
 /// The observations, [frames, 3], for the three beat heads of `result`.
 Matrix<float> observations_of(nb::handle result, double ratio = default_beat_ratio);
 
-/// The state path, from the native decoder if there is one.
-std::vector<std::int64_t> find_joint_path(nb::handle observations, const JointGraph& graph);
-
 }  // namespace vorlane::decoding

@@ -1,29 +1,6 @@
 // plinvar: finds the application's native decoding library, if it brought one.
 #include "kernels/native_decoder.hpp"
 #include "python/interpreter.hpp"
-#include "python/paths.hpp"
-
-namespace vorlane::kernels {
-namespace {
-
-/// One attempt for the life of the process. Its outcome is kept in the module's own attributes,
-/// which the interpreter releases in time.
-nb::object decoder(nb::handle module) {
-    if (python::truthy(module.attr("_loaded"))) return module.attr("_decoder");
-    module.attr("_loaded") = true;
-    if (python::platform() == python::Platform::windows) {
-        try {
-            const auto file = python::Path(module.attr("__file__")).parent() / "vldecode.dll";
-            module.attr("_decoder") = module.attr("NativeDecoder")(file.object());
-        } catch (const nb::python_error& error) {
-            if (!error.matches(PyExc_OSError) && !error.matches(PyExc_AttributeError)) throw;
-        }
-    }
-    return module.attr("_decoder");
-}
-
-}  // namespace
-}  // namespace vorlane::kernels
 
 NB_MODULE(plinvar, m) {
     using namespace nb::literals;
@@ -47,7 +24,7 @@ NB_MODULE(plinvar, m) {
              "not finite float32, ids or labels out of range, or an unsound graph.");
 
     m.def(
-        "decoder", [] { return kernels::decoder(python::import_module("plinvar")); },
+        "decoder", [] { return kernels::find_native_decoder(python::import_module("plinvar")); },
         "The process's NativeDecoder, or None if there is none.\n\n"
         "Only the first call looks, and only on Windows, for vldecode.dll beside this module.");
 }

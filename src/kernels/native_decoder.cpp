@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "python/arrays.hpp"
+#include "python/paths.hpp"
 #include "python/unpack.hpp"
 #include "support/finite.hpp"
 #include "support/packed_graph.hpp"
@@ -102,6 +103,21 @@ nb::object NativeDecoder::rhythm(nb::handle observations, nb::handle states,
         copy_of(graph.destination_offsets), copy_of(graph.weight_offsets), copy_of(graph.weights),
         copy_of(graph.lookup), previous, current, back, path);
     return path;
+}
+
+// One attempt for the life of the process.
+nb::object find_native_decoder(nb::handle module) {
+    if (python::truthy(module.attr("_loaded"))) return module.attr("_decoder");
+    module.attr("_loaded") = true;
+    if (python::platform() == python::Platform::windows) {
+        try {
+            const auto file = python::Path(module.attr("__file__")).parent() / "vldecode.dll";
+            module.attr("_decoder") = module.attr("NativeDecoder")(file.object());
+        } catch (const nb::python_error& error) {
+            if (!error.matches(PyExc_OSError) && !error.matches(PyExc_AttributeError)) throw;
+        }
+    }
+    return module.attr("_decoder");
 }
 
 }  // namespace vorlane::kernels

@@ -17,4 +17,9 @@ public:
     nb::object library;
 };
 
+/// The process's NativeDecoder, or None: only the first call looks, and only on Windows, for
+/// vldecode.dll beside the module `module`. The outcome is kept in the module's own attributes,
+/// which the interpreter releases in time.
+nb::object find_native_decoder(nb::handle module);
+
 }  // namespace vorlane::kernels
