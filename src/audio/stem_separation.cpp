@@ -7,6 +7,7 @@
 #include "audio/audio_file.hpp"
 #include "audio/cpu_bridge.hpp"
 #include "audio/cpu_budget.hpp"
+#include "audio/demucs.hpp"
 #include "audio/samples.hpp"
 #include "audio/torch.hpp"
 #include "python/arrays.hpp"
@@ -17,45 +18,7 @@ namespace {
 using namespace nb::literals;
 using namespace python;
 
-constexpr int kSegmentSeconds = 7;
 constexpr double kSilentDeviation = 1e-8;
-
-/// The htdemucs model of one folder.
-class Demucs {
-public:
-    explicit Demucs(const Path& folder)
-        : apply_model_(import_from("demucs.apply", "apply_model")), model_(load(folder)) {}
-
-    const nb::object& model() const { return model_; }
-
-    /// A mix of channels x frames to its stems, as sources x channels x frames on the CPU.
-    nb::object apply(nb::handle mix, const Device& device, nb::handle overlap, int workers) const {
-        const nb::object batch =
-            apply_model_(model_, mix.attr("unsqueeze")(0), "device"_a = device.object(),
-                         "shifts"_a = 1, "split"_a = true, "overlap"_a = overlap,
-                         "segment"_a = kSegmentSeconds, "num_workers"_a = workers);
-        return batch[nb::int_(0)].attr("cpu")();
-    }
-
-private:
-    /// Demucs ends the process over a missing folder or package, which would leave a worker no
-    /// chance to report the error.
-    static nb::object load(const Path& folder) {
-        const nb::object get_model = import_from("demucs.pretrained", "get_model");
-        if (!folder.is_folder()) {
-            raise(PyExc_FileNotFoundError, "The Demucs model folder is missing: " + folder.text());
-        }
-        try {
-            return get_model("htdemucs", "repo"_a = folder.object());
-        } catch (const nb::python_error& error) {
-            if (!error.matches(PyExc_SystemExit)) throw;
-            throw RuntimeError("Demucs could not load the model in " + folder.text());
-        }
-    }
-
-    nb::object apply_model_;
-    nb::object model_;
-};
 
 /// A song at the level that the model was trained on: mean 0 and deviation 1 of its mono mix.
 struct NormalizedMix {

@@ -5,6 +5,7 @@
 #include "inputs/chord_window.hpp"
 #include "inputs/log_mel.hpp"
 #include "inputs/rhythm_window.hpp"
+#include "inputs/scipy_fft.hpp"
 #include "python/arrays.hpp"
 #include "python/interpreter.hpp"
 #include "support/errors.hpp"
@@ -15,20 +16,6 @@ namespace {
 
 using python::InputArray;
 using python::to_array;
-
-/// `scipy.fft.rfft` as a RealFft.
-class SciPyFft {
-public:
-    MatrixView<const float> operator()(Matrix<float> frames) {
-        spectra_.reset();  // lets this batch reuse the last one's memory
-        const nb::object spectra = rfft_(to_array(std::move(frames)));
-        return spectra_.emplace(spectra.attr("view")("float32"), "spectra").matrix();
-    }
-
-private:
-    nb::object rfft_ = python::import_from("scipy.fft", "rfft");
-    std::optional<InputArray<float>> spectra_;
-};
 
 /// With the leading axis of 1 that the models expect.
 nb::object batch_of_one(Matrix<float> matrix) {
