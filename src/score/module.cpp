@@ -1,9 +1,8 @@
 // ruskelin: reads a .mscx lead sheet back into the measures of the chart document.
-#include <vector>
-
 #include "python/interpreter.hpp"
 #include "score/measures.hpp"
 #include "score/notation.hpp"
+#include "score/parsed_score.hpp"
 
 namespace vorlane::score {
 namespace {
@@ -14,36 +13,6 @@ using python::to_text;
 constexpr const char* kChordPattern =
     R"(^(?:N\.?C\.?|[A-G](?:#|b|♯|♭)?(?:maj|min|m|dim|aug|sus|add|M|Δ|ø|°)?(?:\d{0,2})?)"
     R"((?:[#b♯♭]\d{1,2})*(?:\([^)]*\))?(?:/[A-G](?:#|b|♯|♭)?)?)$)";
-
-/// Copies a tree of `xml.etree` elements, without recursion: a file may nest to any depth.
-ElementTree copy_tree(nb::handle root) {
-    ElementTree tree;
-    std::vector<nb::iterator> unread_children;
-    const auto open = [&](nb::handle element) {
-        Attributes attributes;
-        for (nb::handle item : element.attr("items")()) {
-            attributes.emplace(to_text(item[0]), to_text(item[1]));
-        }
-        const nb::object text = element.attr("text");
-        tree.open(python::text_of(element.attr("tag")), text.is_none() ? "" : to_text(text),
-                  std::move(attributes));
-        unread_children.push_back(nb::iter(element));
-    };
-
-    open(root);
-    while (!unread_children.empty()) {
-        nb::iterator& children = unread_children.back();
-        if (children == nb::iterator::sentinel()) {
-            unread_children.pop_back();
-            tree.close();
-        } else {
-            const nb::object child = nb::borrow(*children);
-            ++children;
-            open(child);
-        }
-    }
-    return tree;
-}
 
 nb::str identity() {
     return nb::str(python::import_from("uuid", "uuid4")());
@@ -96,8 +65,7 @@ nb::dict to_record(const Measure& measure, std::size_t source_index) {
 }
 
 nb::list read_mscx(nb::handle file) {
-    const nb::object parse = python::import_from("xml.etree.ElementTree", "parse");
-    const ElementTree tree = copy_tree(parse(file).attr("getroot")());
+    const ElementTree tree = parse_score(file);
     const nb::object chord_pattern = python::import_from("ruskelin", "CHORD");
     const auto is_chord = [&](std::string_view text) {
         return !chord_pattern.attr("fullmatch")(to_str(text)).is_none();
