@@ -10,7 +10,7 @@ sys.path.insert(0, str(Path(__file__).parents[1] / "tests"))
 import brathmor
 import numpy as np
 
-import chord_path_reference as reference
+from references import chord_path_reference as reference
 
 POSITIONS, CLASSES = 1000, 400
 

@@ -10,7 +10,7 @@ sys.path.insert(0, str(Path(__file__).parents[1] / "tests"))
 import gessamir
 import numpy as np
 
-import log_mel_reference as reference
+from references import log_mel_reference as reference
 
 song = np.random.default_rng(0).uniform(-0.5, 0.5, 240 * 44100).astype(np.float32)
 np.testing.assert_allclose(gessamir.rhythm_features(song), reference.rhythm_features(song), 1e-4)

@@ -10,7 +10,7 @@ import numpy as np
 import soundfile
 
 sys.path.insert(0, str(Path(__file__).parents[1] / "tests"))
-from peaks_reference import reference_peaks  # noqa: E402
+from references.peaks_reference import reference_peaks  # noqa: E402
 
 RATE = 44100
 SECONDS = 240

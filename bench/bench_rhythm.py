@@ -9,7 +9,7 @@ sys.path.insert(0, str(Path(__file__).parents[1] / "tests"))
 
 import brathmor
 
-import rhythm_reference as reference
+from references import rhythm_reference as reference
 
 
 def main():

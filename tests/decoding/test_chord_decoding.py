@@ -6,8 +6,8 @@ import brathmor
 import numpy as np
 import pytest
 
-import chord_path_reference as reference
 import harness
+from references import chord_path_reference as reference
 
 VOCABULARY = {
     "chordLookupTable": {

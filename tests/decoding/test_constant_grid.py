@@ -6,8 +6,8 @@ import brathmor
 import numpy as np
 import pytest
 
-import constant_grid_reference as reference
 import harness
+from references import constant_grid_reference as reference
 
 THREE_AND_FOUR = [(3, 4), (4, 4)]
 

@@ -9,7 +9,7 @@ from numpy.testing import assert_allclose, assert_array_equal
 
 import harness
 import joint_problems
-import rhythm_reference as reference
+from references import rhythm_reference as reference
 
 WALTZ = [(3, 4)]
 

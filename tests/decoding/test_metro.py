@@ -10,8 +10,8 @@ import plinvar
 import pytest
 
 import harness
-import rhythm_reference as reference
 from joint_problems import damaged
+from references import rhythm_reference as reference
 
 NO_GRID = "^Could not detect a beat grid in this audio.$"
 

@@ -7,7 +7,7 @@ import numpy as np
 import pytest
 
 import harness
-import log_mel_reference
+from references import log_mel_reference
 
 BAD_WINDOW = "Expected one finite mono window at 22050 Hz, no longer than 60 seconds"
 BAD_TIMES = "Beat timestamps must be finite, ordered, window-relative seconds"

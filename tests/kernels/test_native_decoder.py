@@ -13,7 +13,7 @@ from numpy.testing import assert_array_equal
 
 import harness
 import joint_problems
-import rhythm_reference as reference
+from references import rhythm_reference as reference
 
 LIBRARY = harness.APP / "native" / "vldecode.so"
 VERSION = 'extern "C" int vl_decoder_version() {{ return {}; }}\n'

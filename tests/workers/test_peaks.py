@@ -11,7 +11,7 @@ import pytest
 import soundfile
 
 import harness
-from peaks_reference import reference_peaks
+from references.peaks_reference import reference_peaks
 
 
 @pytest.mark.parametrize(

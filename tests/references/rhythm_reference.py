@@ -4,7 +4,7 @@ from types import SimpleNamespace
 
 import numpy as np
 
-from constant_grid_reference import constant_beats
+from references.constant_grid_reference import constant_beats
 
 
 def song_heads(seconds, bpm=120.0, beats_per_bar=4, *, drift=0.0, noise=0.03, start=0.25, seed=0):
