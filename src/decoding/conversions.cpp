@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "decoding/bindings.hpp"
+#include "decoding/first_maximum.hpp"
 #include "python/arrays.hpp"
 #include "python/unpack.hpp"
 
@@ -20,9 +21,7 @@ std::vector<std::int32_t> first_maxima(nb::handle source, const char* name) {
     const MatrixView<const T> scores{array.values().data(), array.shape(1), array.shape(2)};
     std::vector<std::int32_t> classes(scores.rows);
     for (std::size_t frame = 0; frame < scores.rows; ++frame) {
-        const auto row = scores.row(frame);
-        classes[frame] =
-            static_cast<std::int32_t>(std::max_element(row.begin(), row.end()) - row.begin());
+        classes[frame] = static_cast<std::int32_t>(first_maximum<T>(scores.row(frame)));
     }
     return classes;
 }

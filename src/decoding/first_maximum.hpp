@@ -8,9 +8,14 @@
 namespace vorlane::decoding {
 
 /// The lowest index that holds the highest value. `values` is not empty.
-inline std::size_t first_maximum(std::span<const float> values) {
+template <typename T>
+std::size_t first_maximum(std::span<const T> values) {
     return static_cast<std::size_t>(std::max_element(values.begin(), values.end()) -
                                     values.begin());
+}
+
+inline std::size_t first_maximum(std::span<const float> values) {
+    return first_maximum<float>(values);
 }
 
 }  // namespace vorlane::decoding
