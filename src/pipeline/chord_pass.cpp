@@ -83,7 +83,8 @@ SegmentScores score_segments(nb::handle models, nb::handle samples, nb::handle m
     return {.times = std::move(times), .chords = concatenate(chords), .keys = concatenate(keys)};
 }
 
-/// The key with the highest score over the whole song, summed in the network's own precision.
+/// The key with the highest score over the whole song, summed in the network's own precision. The
+/// array's own sum keeps its order of additions, on which a close call between two keys depends.
 nb::object song_key(nb::handle key_scores, nb::handle config) {
     const nb::object key_class = key_scores.attr("sum")("axis"_a = 0).attr("argmax")();
     const nb::object labels = config["keyLookupTable"];

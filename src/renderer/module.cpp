@@ -1,6 +1,7 @@
 // quendral: the lead-sheet renderer, as a program and as the functions of its stages.
 #include "renderer/bindings.hpp"
 #include "renderer/program.hpp"
+#include "renderer/self_check.hpp"
 
 NB_MODULE(quendral, m) {
     using namespace vorlane::renderer;

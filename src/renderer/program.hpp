@@ -9,7 +9,4 @@ int run_command_line();
 /// `run_command_line` for a process of its own, whose standard output it may set up.
 int run_as_program();
 
-/// Checks every stage on fixed inputs; throws AssertionError at the first wrong result.
-void self_check();
-
 }  // namespace vorlane::renderer

@@ -1,5 +1,7 @@
 // The stages are called through the module, so that an installation is checked as its callers see
 // it, conversions and defaults included.
+#include "renderer/self_check.hpp"
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -7,7 +9,6 @@
 
 #include "renderer/beats.hpp"
 #include "renderer/conversions.hpp"
-#include "renderer/program.hpp"
 
 namespace vorlane::renderer {
 
