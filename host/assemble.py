@@ -27,7 +27,11 @@ def assemble(root, decoder_library=None):
         pin_interpreter(root / program.relative_to(TEMPLATE))
     if decoder_library:
         (root / "native").mkdir(exist_ok=True)
-        shutil.copy(decoder_library, root / "native")
+        # Renamed into place: a process that has the old library loaded keeps its pages.
+        target = root / "native" / decoder_library.name
+        staged = target.with_name(f".{target.name}.new")
+        shutil.copy(decoder_library, staged)
+        staged.replace(target)
     (root / "translated-models").mkdir(exist_ok=True)
     reference_models.write_models(root / "translated-models")
 

@@ -43,7 +43,7 @@ std::optional<TimelineRow> read_row(std::string_view line) {
 }
 
 // Stricter than the renderer's reading of the same files (renderer/input_files.cpp), which takes
-// any two numbers around the colon.
+// any whole number of minutes and any number of seconds around the colon.
 double stamp_seconds(std::string_view stamp) {
     const std::u32string text = decode_utf8(stamp);
     if (text.empty() || stamp_length(text) != text.size()) {

@@ -74,11 +74,11 @@ Args:
 
 Returns:
     The beats in time order, each (seconds, is downbeat, index into patterns). Empty when no
-    tempo fits.
+    tempo fits, and then "output_beats_no_downbeats", `patterns` and `duration` are not read.
 
 Raises:
-    ValueError: There are no frames, a head is shorter than "output_beats", or the patterns
-        hold no bar that can be counted.)");
+    ValueError: There are no frames, a head is shorter than "output_beats", or, once a tempo
+        fits, the patterns hold no bar that can be counted.)");
 }
 
 }  // namespace vorlane::decoding

@@ -71,17 +71,12 @@ nb::dict decode_outputs(nb::handle result, nb::handle duration) {
 
 nb::object readable_beats(nb::handle variable, nb::handle constant, nb::handle patterns,
                           nb::handle confidence) {
+    // Both are asked before either is read, as the order of the calls is part of the interface.
     const nb::object variable_score = confidence(variable);
     const nb::object constant_score = confidence(constant);
-    // A single-precision array scalar keeps its arithmetic, as it would in an expression.
-    const nb::object single = python::import_from("numpy", "float32");
-    const auto measured = [&](nb::handle score) {
-        return nb::isinstance(score, single) ? Measured::in_single : Measured::in_double;
-    };
     const GridChoice choice = readable_grid(
-        {to_beat_grid(variable), python::to_float(variable_score), measured(variable_score)},
-        {to_beat_grid(constant), python::to_float(constant_score), measured(constant_score)},
-        to_patterns(patterns));
+        {to_beat_grid(variable), python::to_float(variable_score)},
+        {to_beat_grid(constant), python::to_float(constant_score)}, to_patterns(patterns));
     return nb::borrow(choice == GridChoice::constant ? constant : variable);
 }
 

@@ -10,18 +10,6 @@ constexpr double least_confidence = 0.15;
 constexpr double slowest_playable_bpm = 50;
 constexpr double fastest_playable_bpm = 200;
 
-/// `share` of the grid's confidence, rounded as that confidence would be.
-double part_of(double share, RatedGrid grid) {
-    if (grid.precision == Measured::in_double) return share * grid.confidence;
-    return static_cast<float>(share) * static_cast<float>(grid.confidence);
-}
-
-/// The least confidence, held like the share of a grid's confidence that it is compared with.
-double floor_for(RatedGrid grid) {
-    if (grid.precision == Measured::in_double) return least_confidence;
-    return static_cast<float>(least_confidence);
-}
-
 bool is_playable_double_time(RatedGrid fast, RatedGrid slow,
                              std::span<const MeterPattern> patterns) {
     const bool same_meter =
@@ -32,7 +20,7 @@ bool is_playable_double_time(RatedGrid fast, RatedGrid slow,
     const double bpm = 60 / step;
     return same_meter && 1.9 <= ratio && ratio <= 2.1 && slowest_playable_bpm <= bpm &&
            bpm <= fastest_playable_bpm &&
-           fast.confidence >= std::fmax(part_of(nearly_as_good, slow), floor_for(slow));
+           fast.confidence >= std::fmax(nearly_as_good * slow.confidence, least_confidence);
 }
 
 }  // namespace
@@ -43,7 +31,7 @@ GridChoice readable_grid(RatedGrid tracked, RatedGrid constant,
         if (is_playable_double_time(tracked, constant, patterns)) return GridChoice::tracked;
         if (is_playable_double_time(constant, tracked, patterns)) return GridChoice::constant;
     }
-    const bool steady = constant.confidence >= part_of(nearly_as_good, tracked);
+    const bool steady = constant.confidence >= nearly_as_good * tracked.confidence;
     return steady ? GridChoice::constant : GridChoice::tracked;
 }
 

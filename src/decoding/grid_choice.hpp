@@ -7,14 +7,9 @@
 
 namespace vorlane::decoding {
 
-/// The precision that a confidence was measured in. A share of it is taken in the same precision,
-/// so that a grid on the threshold goes the same way as it does in array arithmetic.
-enum class Measured { in_double, in_single };
-
 struct RatedGrid {
     std::span<const TrackedBeat> beats;
     double confidence;  ///< how well the rhythm model supports the beats, 0 to 1
-    Measured precision;
 };
 
 enum class GridChoice { tracked, constant };

@@ -18,8 +18,7 @@ constexpr double closing_bar_line_slack = 0.05;  // seconds past the end of the 
 
 /// Rates a grid by the mean activation under its beats.
 RatedGrid rated(std::span<const TrackedBeat> beats, const BeatActivations& activations) {
-    // Means of single-precision activations, as an array mean of them would be.
-    if (beats.empty()) return {beats, 0, Measured::in_single};
+    if (beats.empty()) return {beats, 0};
     const auto last_frame = std::ssize(activations.beats) - 1;
     std::vector<float> heard;
     for (const TrackedBeat& beat : beats) {
@@ -27,8 +26,7 @@ RatedGrid rated(std::span<const TrackedBeat> beats, const BeatActivations& activ
         const std::int64_t frame = to_int64(beat.time * frames_per_second);
         heard.push_back(head[std::clamp<std::int64_t>(frame, 0, last_frame)]);
     }
-    return {beats, pairwise_sum<float>(heard) / static_cast<float>(heard.size()),
-            Measured::in_single};
+    return {beats, pairwise_sum<float>(heard) / static_cast<float>(heard.size())};
 }
 
 Metro publish(std::span<const TrackedBeat> grid, std::span<const MeterPattern> patterns,

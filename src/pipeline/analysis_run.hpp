@@ -8,7 +8,7 @@ namespace vorlane::pipeline {
 struct AnalysisRequest {
     nb::handle audio;   ///< the song's file
     nb::handle out;     ///< the output folder
-    nb::handle title;   ///< text, or None for the default
+    nb::handle title;   ///< text or a path, None for the default; anything else fails the renderer
     nb::handle bass;    ///< whether to find inversions in the separated bass stem
     nb::handle notify;  ///< called with a message and a fraction; may be None
 };

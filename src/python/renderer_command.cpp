@@ -14,10 +14,16 @@ void append_option(nb::list& command, const std::string& option, const std::stri
     }
 }
 
-/// Text is joined where it would pass for an option; anything else goes in as it is, for the
-/// process start to take (a path) or refuse.
+/// Text, or a path whose text it is, is joined where it would pass for an option; anything else
+/// goes in as it is, for the process start to take or refuse.
 void append_option(nb::list& command, const std::string& option, nb::handle value) {
     if (nb::isinstance<nb::str>(value)) return append_option(command, option, to_text(value));
+    if (nb::hasattr(value, "__fspath__")) {
+        const nb::object text = import_from("os", "fspath")(value);
+        if (nb::isinstance<nb::str>(text) && to_text(text).starts_with('-')) {
+            return append_option(command, option, to_text(text));
+        }
+    }
     command.append(to_str(option));
     command.append(value);
 }

@@ -8,6 +8,7 @@
 #include "renderer/conversions.hpp"
 #include "renderer/input_files.hpp"
 #include "renderer/music21.hpp"
+#include "renderer/score_document.hpp"
 #include "renderer/self_check.hpp"
 
 namespace vorlane::renderer {

@@ -93,7 +93,8 @@ std::string staff_text_xml(std::string_view chord) {
 }
 
 std::string lyrics_xml(std::string_view lyric) {
-    if (lyric.empty()) return {};
+    // A syllable of nothing that XML can hold is no syllable at all.
+    if (xml_characters(lyric).empty()) return {};
     return XmlWriter(lyrics_indent).open("Lyrics").text("text", lyric).finish();
 }
 

@@ -195,10 +195,6 @@ def grid(step, pattern=0, count=2):
         (grid(1.2), grid(2.4), (1, 1), "tracked"),
         (grid(1.21), grid(2.42), (1, 1), "constant"),
         (grid(0.0), grid(1.0), (1, 1), "constant"),
-        # Single-precision scores take nine tenths in single precision, as an expression would.
-        (grid(0.5), grid(0.5), (np.float32(1), np.float32(0.9)), "constant"),
-        (grid(0.5), grid(0.5), (1.0, float(np.float32(0.9))), "tracked"),
-        (grid(0.5), grid(1.0), (0.15, np.float32(0.15)), "constant"),
     ],
 )
 def test_the_more_readable_grid_is_chosen(tracked, constant, scores, winner):
@@ -206,6 +202,19 @@ def test_the_more_readable_grid_is_chosen(tracked, constant, scores, winner):
         tracked, constant, [(3, 4), (4, 4)], lambda beats: scores[beats is constant]
     )
     assert chosen is {"tracked": tracked, "constant": constant}[winner]
+
+
+def test_both_grids_are_rated_before_either_score_is_read():
+    rated = []
+
+    def confidence(beats):
+        rated.append(beats)
+        return None
+
+    tracked, constant = grid(0.5), grid(1.0)
+    with pytest.raises(TypeError):
+        brathmor.readable_beats(tracked, constant, [(4, 4)], confidence)
+    assert rated == [tracked, constant]
 
 
 @pytest.mark.parametrize("pattern", [-1, 1])

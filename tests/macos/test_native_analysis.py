@@ -131,7 +131,7 @@ def test_a_failing_step_ends_the_run_without_a_summary(analysis):
     assert not (analysis.out / "analysis.json").exists()
 
 
-def test_the_engine_is_asked_for_its_folders_and_key_only_when_they_are_needed(
+def test_the_engine_is_asked_for_its_key_before_a_bad_title_fails_and_for_its_folders_when_needed(
     analysis, monkeypatch
 ):
     import VLServer

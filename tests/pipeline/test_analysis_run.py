@@ -42,6 +42,7 @@ def renderer_arguments(app_root):
         ({"title": "Café; $HOME"}, ["--title", "Café; $HOME"]),
         ({"title": "-Intro"}, ["--title=-Intro"]),
         ({"title": Path("Live")}, ["--title", "Live"]),
+        ({"title": Path("-Live")}, ["--title=-Live"]),
     ],
 )
 def test_renderer_command_line(models, app_root, song, renderer_arguments, keywords, title_items):

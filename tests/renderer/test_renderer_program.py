@@ -83,7 +83,7 @@ def test_a_failed_write_leaves_the_old_score(song):
     assert song.out.read_text() == "old" and set(song.folder.iterdir()) == files
 
 
-def test_the_score_keeps_the_folder_permissions_and_goes_through_links_and_into_pipes(song):
+def test_the_score_follows_the_umask_and_goes_through_links_and_into_pipes(song):
     score = song.render()
     mask = os.umask(0o027)
     try:

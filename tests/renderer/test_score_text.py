@@ -157,7 +157,7 @@ def test_a_label_that_is_no_chord_prints_nothing():
 def test_characters_that_xml_forbids_are_left_out(text_chords):
     def score(noise):
         label = f"C{noise}m/G"
-        lyrics = [(0, f"é{noise}\t𝄞"), (1, f"la{noise}")]
+        lyrics = [(0, f"é{noise}\t𝄞"), (1, noise)]
         return q.render(f"a{noise}b", [(0, 4, label, label)], text_chords, lyrics=lyrics)
 
     assert score("\0\x01\x0b\x1f\ud800\udfff\ufffe\uffff") == score("")

@@ -287,7 +287,7 @@ def test_fuzz_damaged_manifest_gives_an_error_or_a_right_result(tmp_path, manife
             assert not outputs or outputs["root"].tolist() == [[1, 2, 3]]
     assert outcomes == {"error", "result"}
 
-    # Found by a long run: the runtime itself refuses an output without a name.
+    # The runtime itself refuses an output without a name, and that is the whole report.
     manifest["models"]["chords"]["outputs"][0]["name"] = ""
     with pytest.raises(RUNTIME_ERROR, match="Invalid output name"):
         load(tmp_path, manifest)[0].predict(INPUTS)
