@@ -154,6 +154,8 @@ std::vector<ChordSegment> split_segments(std::span<const ChordEvent> events, dou
 std::vector<ChordSegment> chord_segments(std::span<const TimelineRow> rows,
                                          std::span<const double> beats, double anchor, double grid,
                                          std::int64_t beats_per_bar) {
+    // The chart ends after the last beat, and a grid needs two beats to have a beat length.
+    if (beats.size() < 2) throw ValueError("A chord grid needs at least two beats.");
     std::vector<ChordEvent> events = quantized_events(rows, beats, grid, anchor);
     fill_opening_bar(events, beats_per_bar);
     const double last_beat = beat_coord(beats.back(), beats, anchor);
