@@ -2,6 +2,8 @@
 
 import numpy as np
 
+from references import rhythm_reference as reference
+
 
 def small_problem(scores=((0, 0, 0),) * 5, labels=(2, 0, 1, 0), groups=None, **first_group):
     """Two beats of two frames each; the keywords replace parts of it."""
@@ -24,7 +26,6 @@ UNSOUND = {
     "label -1": small_problem(labels=[2, -1, 1, 0]),
     "no groups": small_problem(groups=[]),
     "no sources": small_problem(sources=[], weights=np.zeros((0, 1))),
-    "no destinations": small_problem(destinations=[], weights=[[]]),
     "source past the end": small_problem(sources=[4]),
     "source that wraps to a state": small_problem(sources=[2**32 + 1]),
     "negative destination": small_problem(destinations=[-1]),
@@ -33,6 +34,21 @@ UNSOUND = {
     "destination of two groups": small_problem(destinations=[0]),
     "destination twice in a group": small_problem(destinations=[2, 2], weights=[[0, 0]]),
     "state 0 unreachable": small_problem(groups=[([1], [2], [[0]])]),
+}
+
+
+# Sound graphs with groups that lead nowhere: the array decoder passes over them, but the native
+# library takes no group without sources or destinations.
+HOLLOW = {
+    # 3/4 has no beat as fast as 40 frames, yet keeps its two beat groups, both empty.
+    "meter without tempi": (
+        reference.rhythm_observations(reference.song_heads(3)[0]),
+        *reference.joint_graph(40, 30, [(3, 4), (6, 8)]),
+    ),
+    "empty group": small_problem(
+        groups=[([], [], np.zeros((0, 0))), ([1], [2], [[0]]), ([3], [0], [[0]])]
+    ),
+    "no destinations": small_problem(destinations=[], weights=[[]]),
 }
 
 

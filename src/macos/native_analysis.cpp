@@ -8,6 +8,7 @@
 #include "python/json.hpp"
 #include "python/process.hpp"
 #include "python/renderer_command.hpp"
+#include "python/replace_file.hpp"
 #include "support/errors.hpp"
 
 namespace vorlane::macos {
@@ -78,7 +79,7 @@ void write_summary(const Path& out, bool bass) {
     summary["backend"] = "macos-native";
     summary["models"] = "original-CoreML";
     summary["bassInversions"] = bass;
-    (out / "analysis.json").write_text(python::to_json(summary), Encoding::platform_default);
+    python::replace_text(out / "analysis.json", python::to_json(summary), Encoding::platform_default);
 }
 
 }  // namespace
@@ -94,18 +95,19 @@ void analyze(const Path& audio, const Path& out, nb::handle title, bool bass,
     notify("Detecting tempo and measures", 0.15);
     engine.write_beat_grid(audio, out / "metro.json");
 
-    // Timelines are UTF-8 whatever the locale, because that is how the renderer reads them.
+    // Timelines are UTF-8 whatever the locale, because that is how the renderer reads them. Every
+    // file is written whole, so that a failed run leaves the earlier analysis of the song readable.
     notify("Identifying chords and key", 0.35);
     nb::object timeline = engine.chord_timeline(audio);
-    (out / "chords.model.txt").write_text(timeline, Encoding::utf8);
+    python::replace_text(out / "chords.model.txt", timeline, Encoding::utf8);
 
     if (bass) {
         notify("Separating bass for chord inversions", 0.5);
         const nb::object bass_timeline = engine.chord_timeline(engine.separate_bass(audio, out));
-        (out / "bass-chords.model.txt").write_text(bass_timeline, Encoding::utf8);
+        python::replace_text(out / "bass-chords.model.txt", bass_timeline, Encoding::utf8);
         timeline = engine.combine(timeline, bass_timeline);
     }
-    (out / "chords.txt").write_text(timeline, Encoding::utf8);
+    python::replace_text(out / "chords.txt", timeline, Encoding::utf8);
 
     notify("Preparing your editable chart", 0.8);
     engine.render_score(out, title);

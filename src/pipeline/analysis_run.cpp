@@ -4,6 +4,7 @@
 #include "python/json.hpp"
 #include "python/process.hpp"
 #include "python/renderer_command.hpp"
+#include "python/replace_file.hpp"
 #include "support/numbers.hpp"
 
 namespace vorlane::pipeline {
@@ -61,8 +62,9 @@ private:
     }
 
     /// UTF-8 on every platform: the readers expect it, and a Windows code page has no flat sign.
+    /// Written whole, so that a failed run leaves the earlier analysis of the song readable.
     void write(const char* name, nb::handle text) const {
-        (out_ / name).write_text(text, python::Encoding::utf8);
+        python::replace_text(out_ / name, text, python::Encoding::utf8);
     }
 
     nb::object read_decoder_description() const {

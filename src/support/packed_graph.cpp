@@ -34,7 +34,8 @@ GraphFault PackedGraph::set_labels(std::span<const std::int64_t> labels) {
 GraphFault PackedGraph::add_group(std::span<const std::int64_t> sources,
                                   std::span<const std::int64_t> destinations,
                                   std::span<const float> weights) {
-    if (sources.empty() || destinations.empty()) {
+    // A meter too slow for every tempo still has its beat groups, empty ones, which lead nowhere.
+    if (sources.empty() && !destinations.empty()) {
         return "A transition group needs sources and destinations.";
     }
     if (sources_.size() + sources.size() > max_count ||

@@ -56,6 +56,8 @@ class PackedGraph {
 public:
     [[nodiscard]] GraphFault set_labels(std::span<const std::int64_t> labels);
 
+    /// A group without destinations adds nothing; one with destinations needs sources.
+    ///
     /// @param weights  [sources, destinations]
     [[nodiscard]] GraphFault add_group(std::span<const std::int64_t> sources,
                                        std::span<const std::int64_t> destinations,

@@ -141,6 +141,15 @@ def test_path_equals_the_reference_on_any_sound_graph():
         assert_array_equal(brathmor.joint_viterbi(*problem), reference.joint_viterbi(*problem))
 
 
+@pytest.mark.parametrize("case", joint_problems.HOLLOW)
+def test_groups_that_lead_nowhere_add_nothing(case):
+    observations, states, groups = joint_problems.HOLLOW[case]
+    leading = [group for group in groups if len(group[1])]
+    assert len(leading) < len(groups)
+    expected = reference.joint_viterbi(observations, states, leading)
+    assert_array_equal(brathmor.joint_viterbi(observations, states, groups), expected, strict=True)
+
+
 @pytest.mark.parametrize("fault", joint_problems.UNSOUND)
 def test_unsound_graphs_are_refused(fault):
     with pytest.raises(ValueError):

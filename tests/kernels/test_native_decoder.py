@@ -18,6 +18,7 @@ from references import rhythm_reference as reference
 LIBRARY = harness.APP / "native" / "vldecode.so"
 VERSION = 'extern "C" int vl_decoder_version() {{ return {}; }}\n'
 JOINT_PATH = 'extern "C" void vl_joint_path() {}\n'
+DECLINED = {**joint_problems.UNSOUND, **joint_problems.HOLLOW}
 
 
 @pytest.fixture(scope="module")
@@ -98,9 +99,9 @@ def test_paths_equal_the_reference_and_the_input_is_untouched(native):
         assert_array_equal(given, scores)
 
 
-@pytest.mark.parametrize("fault", joint_problems.UNSOUND)
-def test_unsound_graphs_are_declined(native, fault):
-    assert native.rhythm(*joint_problems.UNSOUND[fault]) is None
+@pytest.mark.parametrize("fault", DECLINED)
+def test_unsound_and_hollow_graphs_are_declined(native, fault):
+    assert native.rhythm(*DECLINED[fault]) is None
 
 
 def test_other_types_are_declined_and_other_kinds_are_errors(native):

@@ -149,3 +149,24 @@ def test_the_engine_is_asked_for_its_key_before_a_bad_title_fails_and_for_its_fo
         analysis.run()
     assert analysis.out.is_dir()
     assert analysis.progress[-1] == ("Preparing your editable chart", 0.8)
+
+
+def test_a_failed_rerun_leaves_the_earlier_analysis_whole(analysis, tmp_path, monkeypatch):
+    import VLServer
+
+    analysis.run()
+    earlier = {file.name: file.read_bytes() for file in analysis.out.iterdir()}
+    linked = tmp_path / "linked timeline"
+    os.link(analysis.out / "chords.model.txt", linked)
+    # A chord name that no encoding can store: the rerun fails on the combined timeline.
+    monkeypatch.setattr(VLServer, "separate_stems", lambda audio, out: {"bass": audio})
+    monkeypatch.setattr(VLServer, "combine_chord_timelines", lambda mix, bass: "00:00.00  F\udc80")
+    with pytest.raises(UnicodeEncodeError):
+        analysis.run(bass=True)
+    assert analysis.read("bass-chords.model.txt") == MIX
+    del earlier["metro.json"]  # the rhythm program's own
+    assert {name: (analysis.out / name).read_bytes() for name in earlier} == earlier
+    assert sorted(file.name for file in analysis.out.iterdir()) == sorted(
+        [*earlier, "metro.json", "bass-chords.model.txt"]
+    )
+    assert linked.stat().st_nlink == 1 and linked.read_bytes() == earlier["chords.model.txt"]

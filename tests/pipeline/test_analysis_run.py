@@ -1,6 +1,7 @@
 """The order of a run and what it hands to the renderer. Whole runs are in tests/end_to_end/."""
 
 import json
+import os
 import subprocess
 from pathlib import Path
 
@@ -130,3 +131,19 @@ def test_timelines_are_utf8_whatever_the_locale(app_root, tmp_path):
     assert result.returncode == 0, result.stderr
     for name in ("chords.model.txt", "chords.txt"):
         assert "  B♭\n" in (tmp_path / "out" / name).read_text(encoding="utf-8")
+
+
+def test_a_failed_rerun_leaves_the_earlier_analysis_whole(models, app_root, song, tmp_path):
+    out = tmp_path / "out"
+    models.analyze_audio(song, out)
+    earlier = {file.name: file.read_bytes() for file in out.iterdir()}
+    linked = tmp_path / "linked metro.json"
+    os.link(out / "metro.json", linked)
+    # A chord name that no encoding can store: the rerun fails on the mix's timeline.
+    description = app_root / "translated-models" / "chord-decoder.json"
+    description.write_text(description.read_text().replace('"C": "C"', '"C": "C\\udc80"'))
+    with pytest.raises(UnicodeEncodeError):
+        models.analyze_audio(song, out)
+    assert {file.name: file.read_bytes() for file in out.iterdir()} == earlier
+    # The rewritten beat grid is a file of its own; the other name keeps the earlier one.
+    assert linked.stat().st_nlink == 1 and linked.read_bytes() == earlier["metro.json"]
