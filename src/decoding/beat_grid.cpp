@@ -10,6 +10,13 @@
 
 namespace vorlane::decoding {
 
+std::vector<double> times_of(std::span<const TrackedBeat> beats) {
+    std::vector<double> times;
+    times.reserve(beats.size());
+    for (const TrackedBeat& beat : beats) times.push_back(beat.time);
+    return times;
+}
+
 double median_interval(std::span<const TrackedBeat> beats) {
     std::vector<double> gaps;
     for (std::size_t i = 1; i < beats.size(); ++i)
@@ -17,13 +24,17 @@ double median_interval(std::span<const TrackedBeat> beats) {
     return median(std::move(gaps));
 }
 
-MeterPattern dominant_meter(std::span<const TrackedBeat> beats,
-                            std::span<const MeterPattern> patterns) {
+std::int64_t dominant_pattern(std::span<const TrackedBeat> beats) {
     if (beats.empty()) throw ValueError("A grid without beats has no meter.");
     std::map<std::int64_t, std::size_t> counts;
     for (const TrackedBeat& beat : beats) ++counts[beat.pattern];
     const auto fewer = [](const auto& a, const auto& b) { return a.second < b.second; };
-    const std::int64_t index = std::max_element(counts.begin(), counts.end(), fewer)->first;
+    return std::max_element(counts.begin(), counts.end(), fewer)->first;
+}
+
+MeterPattern dominant_meter(std::span<const TrackedBeat> beats,
+                            std::span<const MeterPattern> patterns) {
+    const std::int64_t index = dominant_pattern(beats);
     if (index < 0 || index >= std::ssize(patterns)) {
         throw IndexError("There is no meter pattern " + std::to_string(index) + ".");
     }

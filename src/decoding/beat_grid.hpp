@@ -30,8 +30,14 @@ struct TrackedBeat {
 /// Beats in time order.
 using BeatGrid = std::vector<TrackedBeat>;
 
+/// The seconds of every beat, in order.
+std::vector<double> times_of(std::span<const TrackedBeat> beats);
+
 /// The median gap between successive beats, in seconds. Needs two beats.
 double median_interval(std::span<const TrackedBeat> beats);
+
+/// The index of the pattern that most beats carry; the lower one on equal counts. Needs one beat.
+std::int64_t dominant_pattern(std::span<const TrackedBeat> beats);
 
 /// The pattern that most beats carry; the earlier one of the list on equal counts. Needs one beat.
 MeterPattern dominant_meter(std::span<const TrackedBeat> beats,

@@ -18,7 +18,7 @@ using namespace nb::literals;
 
 std::vector<double> tempi_of(nb::handle result, nb::handle variable) {
     const std::vector<std::int32_t> tempo_classes = best_classes(result, "output_tempo");
-    return constant_tempi(tempo_classes, to_beat_grid(variable));
+    return constant_tempi(tempo_classes, interval_beat_times(variable));
 }
 
 nb::list grid_of(nb::handle result, nb::handle variable, nb::handle patterns, nb::handle duration) {

@@ -1,4 +1,5 @@
 // The rhythm decoding as a whole, and the metro document that it publishes.
+#include <cstdint>
 #include <string>
 
 #include "decoding/bindings.hpp"
@@ -69,15 +70,36 @@ nb::dict decode_outputs(nb::handle result, nb::handle duration) {
     }());
 }
 
+/// The meter that most beats of the grid count; only its own entry of `patterns` is read.
+nb::object dominant_meter_of(std::span<const TrackedBeat> beats, nb::handle patterns) {
+    const std::int64_t index = dominant_pattern(beats);
+    if (index < 0 || index >= static_cast<std::int64_t>(nb::len(patterns))) {
+        throw IndexError("There is no meter pattern " + std::to_string(index) + ".");
+    }
+    return patterns[nb::int_(index)];
+}
+
 nb::object readable_beats(nb::handle variable, nb::handle constant, nb::handle patterns,
                           nb::handle confidence) {
     // Both are asked before either is read, as the order of the calls is part of the interface.
     const nb::object variable_score = confidence(variable);
     const nb::object constant_score = confidence(constant);
-    const GridChoice choice = readable_grid(
-        {to_beat_grid(variable), python::to_float(variable_score)},
-        {to_beat_grid(constant), python::to_float(constant_score)}, to_patterns(patterns));
-    return nb::borrow(choice == GridChoice::constant ? constant : variable);
+    const double tracked_confidence = python::to_float(variable_score);
+    const double constant_confidence = python::to_float(constant_score);
+    const auto grid = [&](GridChoice choice) {
+        return nb::borrow(choice == GridChoice::constant ? constant : variable);
+    };
+    const GridChoice selected = steadier_grid(tracked_confidence, constant_confidence);
+    // A grid of one beat has no tempo to compare, and its beats are left unread.
+    if (nb::len(variable) < 2 || nb::len(constant) < 2) return grid(selected);
+
+    const BeatGrid tracked = to_beat_grid(variable);
+    const BeatGrid steady = to_beat_grid(constant);
+    const PulseOrder order = by_pulse({tracked, tracked_confidence}, {steady, constant_confidence});
+    const nb::object fast_meter = dominant_meter_of(order.fast_grid.beats, patterns);
+    const nb::object slow_meter = dominant_meter_of(order.slow_grid.beats, patterns);
+    return grid(is_playable_double_time(order, fast_meter.equal(slow_meter)) ? order.fast
+                                                                             : selected);
 }
 
 }  // namespace

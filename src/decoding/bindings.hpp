@@ -30,6 +30,10 @@ int to_small_int(nb::handle number);
 /// From an iterable of (time, is downbeat, pattern index).
 BeatGrid to_beat_grid(nb::handle beats);
 
+/// The first item, the time, of every beat of a list; none at all when fewer than two beats make
+/// no interval. The other items are left unread.
+std::vector<double> interval_beat_times(nb::handle beats);
+
 /// To a list of (float, bool, int).
 nb::list from_beat_grid(std::span<const TrackedBeat> beats);
 

@@ -65,7 +65,7 @@ void add_peak_ranges(const TempoHistogram& histogram, std::vector<TempoRange>& r
 }  // namespace
 
 std::vector<double> constant_tempi(std::span<const std::int32_t> tempo_classes,
-                                   std::span<const TrackedBeat> tracked) {
+                                   std::span<const double> beat_times) {
     std::vector<TempoRange> ranges;
 
     TempoHistogram modelled;
@@ -74,10 +74,10 @@ std::vector<double> constant_tempi(std::span<const std::int32_t> tempo_classes,
     }
     add_peak_ranges(modelled, ranges);
 
-    if (tracked.size() >= 2) {
+    if (beat_times.size() >= 2) {
         TempoHistogram played;
-        for (std::size_t i = 1; i < tracked.size(); ++i) {
-            const double interval = tracked[i].time - tracked[i - 1].time;
+        for (std::size_t i = 1; i < beat_times.size(); ++i) {
+            const double interval = beat_times[i] - beat_times[i - 1];
             played.add(interval > 0 ? static_cast<float>(60.0 / interval) : 0.0F);
         }
         add_peak_ranges(played, ranges);

@@ -48,6 +48,13 @@ BeatGrid to_beat_grid(nb::handle beats) {
     return grid;
 }
 
+std::vector<double> interval_beat_times(nb::handle beats) {
+    std::vector<double> times;
+    if (nb::len(beats) < 2) return times;
+    for (const nb::handle beat : beats) times.push_back(python::to_float(beat[nb::int_(0)]));
+    return times;
+}
+
 nb::list from_beat_grid(std::span<const TrackedBeat> beats) {
     nb::list grid;
     for (const TrackedBeat& beat : beats) {

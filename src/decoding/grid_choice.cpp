@@ -10,29 +10,40 @@ constexpr double least_confidence = 0.15;
 constexpr double slowest_playable_bpm = 50;
 constexpr double fastest_playable_bpm = 200;
 
-bool is_playable_double_time(RatedGrid fast, RatedGrid slow,
-                             std::span<const MeterPattern> patterns) {
-    const bool same_meter =
-        dominant_meter(fast.beats, patterns) == dominant_meter(slow.beats, patterns);
-    const double step = median_interval(fast.beats);
-    if (!(step > 0)) return false;
-    const double ratio = median_interval(slow.beats) / step;
-    const double bpm = 60 / step;
-    return same_meter && 1.9 <= ratio && ratio <= 2.1 && slowest_playable_bpm <= bpm &&
-           bpm <= fastest_playable_bpm &&
-           fast.confidence >= std::fmax(nearly_as_good * slow.confidence, least_confidence);
+}  // namespace
+
+GridChoice steadier_grid(double tracked_confidence, double constant_confidence) {
+    const bool steady = constant_confidence >= nearly_as_good * tracked_confidence;
+    return steady ? GridChoice::constant : GridChoice::tracked;
 }
 
-}  // namespace
+PulseOrder by_pulse(RatedGrid tracked, RatedGrid constant) {
+    const double tracked_step = median_interval(tracked.beats);
+    const double constant_step = median_interval(constant.beats);
+    if (constant_step < tracked_step) {
+        return {GridChoice::constant, constant, tracked, constant_step, tracked_step};
+    }
+    return {GridChoice::tracked, tracked, constant, tracked_step, constant_step};
+}
+
+bool is_playable_double_time(const PulseOrder& order, bool same_meter) {
+    if (!(order.fast_step > 0)) return false;
+    const double ratio = order.slow_step / order.fast_step;
+    const double bpm = 60 / order.fast_step;
+    return 1.9 <= ratio && ratio <= 2.1 && slowest_playable_bpm <= bpm &&
+           bpm <= fastest_playable_bpm && same_meter &&
+           order.fast_grid.confidence >=
+               std::fmax(nearly_as_good * order.slow_grid.confidence, least_confidence);
+}
 
 GridChoice readable_grid(RatedGrid tracked, RatedGrid constant,
                          std::span<const MeterPattern> patterns) {
-    if (tracked.beats.size() >= 2 && constant.beats.size() >= 2) {
-        if (is_playable_double_time(tracked, constant, patterns)) return GridChoice::tracked;
-        if (is_playable_double_time(constant, tracked, patterns)) return GridChoice::constant;
-    }
-    const bool steady = constant.confidence >= nearly_as_good * tracked.confidence;
-    return steady ? GridChoice::constant : GridChoice::tracked;
+    const GridChoice selected = steadier_grid(tracked.confidence, constant.confidence);
+    if (tracked.beats.size() < 2 || constant.beats.size() < 2) return selected;
+    const PulseOrder order = by_pulse(tracked, constant);
+    const bool same_meter = dominant_meter(order.fast_grid.beats, patterns) ==
+                            dominant_meter(order.slow_grid.beats, patterns);
+    return is_playable_double_time(order, same_meter) ? order.fast : selected;
 }
 
 }  // namespace vorlane::decoding

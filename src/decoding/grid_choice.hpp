@@ -14,8 +14,26 @@ struct RatedGrid {
 
 enum class GridChoice { tracked, constant };
 
-/// The constant grid, unless it is clearly less well supported. But when one grid is the other in
-/// double time, the faster one: it gives each chord more room in the bar.
+/// The constant grid, unless it is clearly less well supported.
+GridChoice steadier_grid(double tracked_confidence, double constant_confidence);
+
+/// Two grids of two beats or more, by the median gap between their beats.
+struct PulseOrder {
+    GridChoice fast;  ///< the tracked grid when both gaps are equal
+    RatedGrid fast_grid;
+    RatedGrid slow_grid;
+    double fast_step;  ///< seconds
+    double slow_step;  ///< seconds
+};
+
+PulseOrder by_pulse(RatedGrid tracked, RatedGrid constant);
+
+/// Whether the faster grid is the slower one in a playable double time, nearly as well supported.
+/// `same_meter` tells whether both grids count the same bars most of the time.
+bool is_playable_double_time(const PulseOrder& order, bool same_meter);
+
+/// steadier_grid(); but when one grid is the other in double time, the faster one: it gives each
+/// chord more room in the bar.
 GridChoice readable_grid(RatedGrid tracked, RatedGrid constant,
                          std::span<const MeterPattern> patterns);
 

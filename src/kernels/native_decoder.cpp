@@ -29,6 +29,7 @@ std::optional<PackedGraph> pack(nb::handle states, nb::handle groups) {
     if (graph.set_labels(InputArray<std::int64_t>(labels, "labels").vector())) return {};
     for (const nb::handle group : groups) {
         const auto [sources, destinations, weights] = python::unpack<3>(group);
+        // The library takes no group that leads nowhere, though the array decoder passes one by.
         if (nb::len(sources) == 0 || nb::len(destinations) == 0 ||
             !is_float32_matrix(weights, nb::len(sources), nb::len(destinations)) ||
             graph.add_group(InputArray<std::int64_t>(sources, "sources").vector(),

@@ -64,6 +64,20 @@ def test_candidates_match_the_reference():
         assert brathmor.constant_tempi(result, tracked) == reference.constant_tempi(result, tracked)
 
 
+@pytest.mark.parametrize("fields", [lambda time: (time, True), lambda time: (time, False, None)])
+def test_only_the_times_of_the_tracked_beats_are_read(fields):
+    result = click_track([4, 3, 3])
+    times = 0.03 + 0.47 * np.arange(9)
+    tracked, plain = [fields(float(time)) for time in times], grid_at(times)
+    assert brathmor.constant_tempi(result, tracked) == brathmor.constant_tempi(result, plain)
+    arguments = THREE_AND_FOUR, 5.0
+    assert brathmor.constant_beats(result, tracked, *arguments) == brathmor.constant_beats(
+        result, plain, *arguments
+    )
+    # A single beat makes no interval, so it is not read at all.
+    assert brathmor.constant_tempi(result, [None]) == brathmor.constant_tempi(result, [])
+
+
 def test_click_track_gets_its_tempo_its_phase_and_its_change_of_meter():
     bars = [4] * 8 + [3] * 8
     grid = brathmor.constant_beats(

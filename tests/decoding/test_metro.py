@@ -217,6 +217,24 @@ def test_both_grids_are_rated_before_either_score_is_read():
     assert rated == [tracked, constant]
 
 
+@pytest.mark.parametrize(
+    ("tracked", "constant", "patterns", "winner"),
+    [
+        # A grid of one beat has no tempo, and its beat is never read.
+        (grid(0.5), [None], [(4, 4)], "constant"),
+        ([("one", "beat")], grid(0.5), [(4, 4)], "constant"),
+        # Only the dominant meters are looked up, and compared as they are.
+        (grid(0.5, 1), grid(1.0, 1), [(3,), (4, 4)], "tracked"),
+        (grid(0.5, 1), grid(1.0, 1, count=3), [None, "4/4"], "tracked"),
+        (grid(0.5, 0), grid(1.0, 1), [(4, 4), (4, 4)], "tracked"),
+    ],
+)
+def test_only_what_the_choice_needs_is_read(tracked, constant, patterns, winner):
+    scores = {id(tracked): 0.55, id(constant): 0.6}
+    chosen = brathmor.readable_beats(tracked, constant, patterns, lambda beats: scores[id(beats)])
+    assert chosen is {"tracked": tracked, "constant": constant}[winner]
+
+
 @pytest.mark.parametrize("pattern", [-1, 1])
 def test_a_grid_in_an_unknown_meter_is_refused(pattern):
     with pytest.raises(IndexError):
