@@ -12,8 +12,7 @@ constexpr int kSegmentSeconds = 7;
 
 /// Demucs ends the process over a missing folder or package, which would leave a worker no chance
 /// to report the error.
-nb::object load(const Path& folder) {
-    const nb::object get_model = import_from("demucs.pretrained", "get_model");
+nb::object load(const nb::object& get_model, const Path& folder) {
     if (!folder.is_folder()) {
         raise(PyExc_FileNotFoundError, "The Demucs model folder is missing: " + folder.text());
     }
@@ -27,8 +26,11 @@ nb::object load(const Path& folder) {
 
 }  // namespace
 
-Demucs::Demucs(const Path& folder)
-    : apply_model_(import_from("demucs.apply", "apply_model")), model_(load(folder)) {}
+Demucs::Demucs(const Path& folder) {
+    const nb::object get_model = import_from("demucs.pretrained", "get_model");
+    apply_model_ = import_from("demucs.apply", "apply_model");
+    model_ = load(get_model, folder);
+}
 
 nb::object Demucs::apply(nb::handle mix, const Device& device, nb::handle overlap,
                          int workers) const {

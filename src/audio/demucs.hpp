@@ -8,7 +8,8 @@ namespace vorlane::audio {
 
 class Demucs {
 public:
-    /// Loads the model. A missing folder is a FileNotFoundError that names it.
+    /// Imports the package, then loads the model. A missing folder is a FileNotFoundError that
+    /// names it.
     explicit Demucs(const python::Path& folder);
 
     const nb::object& model() const { return model_; }

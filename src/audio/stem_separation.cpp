@@ -101,7 +101,9 @@ nb::dict separate_stems(nb::handle song, const Path& output, const Path& model_r
                         nb::handle overlap) {
     // Demucs's files pickle the model's class along with its weights.
     environment()["TORCH_FORCE_NO_WEIGHTS_ONLY_LOAD"] = "1";
+    // Every package first, so that a missing one is reported before any work or any line.
     const Torch torch;
+    import_module("soundfile");
     const Demucs demucs(model_repo);
     const nb::object& model = demucs.model();
     const Device device = choose_device(torch);

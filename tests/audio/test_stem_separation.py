@@ -140,6 +140,18 @@ def test_demucs_cannot_end_the_process(tmp_path, torch, capsys):
         ombrisk.separate_stems("song.wav", tmp_path, models)
 
 
+@pytest.mark.parametrize("package", ["soundfile", "demucs.apply"])
+def test_a_missing_package_is_reported_before_any_work(
+    tmp_path, repo, monkeypatch, capsys, package
+):
+    loaded = []
+    monkeypatch.setattr("demucs.pretrained.get_model", lambda *args, **_: loaded.append(args))
+    monkeypatch.setitem(sys.modules, package, None)
+    with pytest.raises(ImportError, match=package):
+        ombrisk.separate_stems(tmp_path / "song.wav", tmp_path / "out", repo)
+    assert (loaded, capsys.readouterr()) == ([], ("", ""))
+
+
 @pytest.mark.parametrize(
     ("system", "processors", "current", "workers", "threads"),
     [
@@ -244,10 +256,18 @@ def test_the_bridge_moves_tensors_to_the_cpu_and_only_the_waveform_back(
     )
     device = DirectML("gpu")
 
+    def other_step(*args, **kwargs):
+        return SimpleNamespace(given=("other", args, kwargs), to=lambda target: ("other", target))
+
     def apply_model(model, mix, **_):
         assert model._spec(OnDevice(), 3, length=4).given == (("moved", 3), {"length": 4})
         assert model._ispec(OnDevice(), None) == (("moved", None), device)
         assert not hasattr(model, "_mask")
+        # The replaced step and the way back are the bridge's own keyword-only parameters.
+        assert model._spec(OnDevice(), _original=other_step).given == ("other", ("moved",), {})
+        assert model._spec(_original=other_step, _output_gpu=1) == ("other", device)
+        assert model._ispec(7, _output_gpu=False).given == ((7,), {})
+        assert model._spec(1, other_step, True).given == ((1, other_step, True), {})
         return torch.stack([mix] * 4, dim=1)
 
     monkeypatch.setattr("demucs.pretrained.get_model", lambda name, repo: model)
