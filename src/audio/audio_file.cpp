@@ -21,16 +21,26 @@ std::int64_t hertz(nb::handle rate) {
     return value;
 }
 
-/// Checks the decoded samples and fits them to `channels`.
-nb::object fit_channels(const nb::object& decoded, nb::handle channels) {
-    const InputArray<float> input(decoded, "The audio");
+template <typename T>
+nb::object fit_channels_as(const nb::object& decoded, nb::handle channels) {
+    const InputArray<T> input(decoded, "The audio");
     require_valid(input.values());
-    const MatrixView<const float> samples = input.matrix();
+    const MatrixView<const T> samples = input.matrix();
 
     if (channels.equal(nb::int_(1))) return to_array(mix_down(samples));
     if (channels.not_equal(nb::int_(2))) return decoded;
     if (samples.columns == 1) return decoded.attr("repeat")(2, "axis"_a = 1);
     return decoded[nb::make_tuple(nb::ellipsis(), nb::slice(2))];
+}
+
+/// Checks the decoded samples and fits them to `channels`. soundfile gives 32-bit floats, and a
+/// platform decoder may give more: the mean of the channels keeps what there is, as NumPy's would.
+nb::object fit_channels(const nb::object& decoded, nb::handle channels) {
+    const nb::object type = nb::getattr(decoded, "dtype", nb::none());
+    const bool single = !type.is_none() && type.attr("kind").equal(nb::str("f")) &&
+                        type.attr("itemsize").equal(nb::int_(4));
+    return single ? fit_channels_as<float>(decoded, channels)
+                  : fit_channels_as<double>(decoded, channels);
 }
 
 nb::object resample(const nb::object& samples, std::int64_t from_hz, std::int64_t to_hz) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 #include "support/errors.hpp"
 #include "support/finite.hpp"
@@ -18,14 +19,26 @@ void require_valid(std::span<const float> samples) {
     if (samples.empty() || !all_finite(samples)) reject_samples();
 }
 
-Matrix<float> mix_down(MatrixView<const float> samples) {
-    Matrix<float> mono(samples.rows, 1);
-    const auto channels = static_cast<float>(samples.columns);
+void require_valid(std::span<const double> samples) {
+    constexpr double loudest = std::numeric_limits<float>::max();
+    const auto storable = [](double sample) { return std::abs(sample) <= loudest; };
+    if (samples.empty() || !std::all_of(samples.begin(), samples.end(), storable)) {
+        reject_samples();
+    }
+}
+
+template <typename T>
+Matrix<T> mix_down(MatrixView<const T> samples) {
+    Matrix<T> mono(samples.rows, 1);
+    const auto channels = static_cast<T>(samples.columns);
     for (std::size_t frame = 0; frame < samples.rows; ++frame) {
         mono.values[frame] = pairwise_sum(samples.row(frame)) / channels;
     }
     return mono;
 }
+
+template Matrix<float> mix_down(MatrixView<const float> samples);
+template Matrix<double> mix_down(MatrixView<const double> samples);
 
 Matrix<float> swap_axes(MatrixView<const float> samples) {
     Matrix<float> swapped(samples.columns, samples.rows);

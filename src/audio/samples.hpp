@@ -12,9 +12,12 @@ namespace vorlane::audio {
 
 /// Rejects audio that is empty or holds a NaN or an infinity.
 void require_valid(std::span<const float> samples);
+/// The same, and rejects a sample that 32-bit audio cannot hold: it would become an infinity.
+void require_valid(std::span<const double> samples);
 
-/// The mean of each frame's channels, as frames x 1.
-Matrix<float> mix_down(MatrixView<const float> samples);
+/// The mean of each frame's channels, as frames x 1, in the precision of the samples.
+template <typename T>
+Matrix<T> mix_down(MatrixView<const T> samples);
 
 /// Frames x channels to channels x frames, or back.
 Matrix<float> swap_axes(MatrixView<const float> samples);

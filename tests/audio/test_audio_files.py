@@ -105,6 +105,24 @@ def test_the_system_decoder_takes_over(matroska, scratch, platform, monkeypatch,
     assert capfd.readouterr() == ("", "")
 
 
+@pytest.mark.parametrize("dtype", [np.float32, np.float64])
+def test_the_windows_decoders_precision_is_kept_until_resampling(
+    tmp_path, platform, monkeypatch, dtype
+):
+    stereo = np.array([[0.1, 0.2], [0.3, 1e-9], [-0.7, 0.5]], dtype)
+    decoder = SimpleNamespace(read_media_foundation=lambda file: (stereo, 8000))
+    monkeypatch.setitem(sys.modules, "pellumar", decoder)
+    platform("win32")
+    for channels, expected in [(1, stereo.mean(axis=1, keepdims=True)), (2, stereo)]:
+        samples, rate = ombrisk.read_audio(tmp_path, 8000, channels)
+        np.testing.assert_array_equal(samples, expected, strict=True)
+        assert rate == 8000
+    samples, rate = ombrisk.read_audio(tmp_path, 16000, 1)
+    expected = resample_poly(stereo.mean(axis=1, keepdims=True), 2, 1).astype(np.float32)
+    np.testing.assert_array_equal(samples, expected, strict=True)
+    assert rate == 16000
+
+
 @pytest.mark.parametrize(
     ("system", "error"), [("win32", RuntimeError), ("darwin", subprocess.CalledProcessError)]
 )
