@@ -1,6 +1,7 @@
 #include "workers/chart_document.hpp"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "python/json.hpp"
@@ -79,9 +80,12 @@ nb::dict sync_object(const BeatSync& placed, const nb::list& times, const nb::ob
     return sync;
 }
 
-nb::dict metadata_object(nb::handle title) {
-    const nb::object now =
-        import_from("time", "strftime")("%Y-%m-%dT%H:%M:%SZ", import_from("time", "gmtime")());
+/// Now, in UTC and whole seconds: 2026-12-30T09:38:30Z.
+nb::object time_stamp() {
+    return import_from("time", "strftime")("%Y-%m-%dT%H:%M:%SZ", import_from("time", "gmtime")());
+}
+
+nb::dict metadata_object(nb::handle title, const nb::object& now) {
     nb::dict metadata;
     metadata["title"] = title;
     metadata["artist"] = "Local";
@@ -101,9 +105,10 @@ nb::dict style_object() {
     return style;
 }
 
-nb::dict heading_object(const Path& timeline, const nb::object& summary) {
+nb::dict heading_object(const nb::object& infer_key, const Path& timeline,
+                        const nb::object& summary) {
     nb::dict heading;
-    heading["key"] = import_from("VLServer", "infer_key")(timeline.object());
+    heading["key"] = infer_key(timeline.object());
     heading["bpm"] = builtin("str")(summary["bpm"]);
     return heading;
 }
@@ -118,18 +123,22 @@ nb::dict chart_document(const Path& out, nb::handle title) {
     const std::int64_t meter = beats_per_measure(summary["meter"]);
     const nb::object measures = read_score((out / kScoreName).object());
     const BeatSync placed = place_beats(metro, times, meter, nb::len(measures));
+    nb::dict sync = sync_object(placed, times, measures);
+    // The key is asked for last, when the beats have their ids and the clock has been read.
+    const nb::object infer_key = import_from("VLServer", "infer_key");
+    const nb::object now = time_stamp();
 
     nb::dict chart;
     chart["version"] = kDocumentVersion;
     chart["analysis"] = summary;
-    chart["metadata"] = metadata_object(title);
+    chart["metadata"] = metadata_object(title, now);
     chart["style"] = style_object();
     chart["sourceMSCXFilename"] = kScoreName;
-    chart["heading"] = heading_object(out / "chords.txt", summary);
+    chart["heading"] = heading_object(infer_key, out / "chords.txt", summary);
     chart["measures"] = measures;
     chart["sections"] = nb::list();
     chart["notes"] = "";
-    chart["sync"] = sync_object(placed, times, measures);
+    chart["sync"] = std::move(sync);
     return chart;
 }
 

@@ -4,6 +4,9 @@ import json
 import random
 import resource
 import shutil
+import sys
+import time
+import types
 import uuid
 from datetime import UTC, datetime
 
@@ -122,6 +125,30 @@ def test_beats_are_tied_to_measures(out, times, downbeat, meter, pre_roll, place
     assert chart["sync"]["preRollBeatTimes"] == pre_roll
     # By their text, since whole seconds must stay integers.
     assert repr([(b["baseTime"], b["beatIndex"]) for b in chart["sync"]["beats"]]) == repr(placed)
+
+
+def test_the_key_is_asked_for_once_the_beats_have_ids_and_the_clock_is_read(out, monkeypatch):
+    import VLServer
+
+    events = []
+
+    def logged(name, function):
+        return lambda *arguments: events.append(name) or function(*arguments)
+
+    class Engine(types.ModuleType):
+        @property
+        def infer_key(self):
+            events.append("load")
+            return logged("key", VLServer.infer_key)
+
+    monkeypatch.setattr(uuid, "uuid4", logged("id", uuid.uuid4))
+    monkeypatch.setattr(time, "gmtime", logged("clock", time.gmtime))
+    monkeypatch.setitem(sys.modules, "VLServer", Engine("VLServer"))
+    chart = kyronet.document(out, "Waltz")
+    assert (chart["heading"]["key"], len(chart["sync"]["beats"])) == ("G", 6)
+    # The score reader draws ids of its own first.
+    assert events[-3:] == ["load", "clock", "key"] and set(events[:-3]) == {"id"}
+    assert len(events) > 3 + 6
 
 
 @pytest.mark.parametrize(
