@@ -62,7 +62,8 @@ Metro decode_rhythm(const RhythmEvidence& evidence, double duration, const PathF
     if (tracked.size() < 2) throw ValueError("Could not detect a beat grid in this audio.");
 
     const BeatGrid constant = constant_beats(
-        evidence.activations, constant_tempi(evidence.tempo_classes, times_of(tracked)), patterns, duration);
+        evidence.activations, constant_tempi(evidence.tempo_classes, times_of(tracked)), patterns,
+        duration);
     const GridChoice choice = readable_grid(rated(tracked, evidence.activations),
                                             rated(constant, evidence.activations), patterns);
     // A single pulse on the loudest hit rates very well, but it takes two beats to have a tempo.

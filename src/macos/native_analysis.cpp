@@ -79,7 +79,8 @@ void write_summary(const Path& out, bool bass) {
     summary["backend"] = "macos-native";
     summary["models"] = "original-CoreML";
     summary["bassInversions"] = bass;
-    python::replace_text(out / "analysis.json", python::to_json(summary), Encoding::platform_default);
+    python::replace_text(out / "analysis.json", python::to_json(summary),
+                         Encoding::platform_default);
 }
 
 }  // namespace
