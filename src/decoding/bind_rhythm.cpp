@@ -70,6 +70,18 @@ nb::dict decode_outputs(nb::handle result, nb::handle duration) {
     }());
 }
 
+/// The time and the pattern index of every beat, each (time, is downbeat, pattern index); the
+/// choice between grids reads no downbeats.
+BeatGrid timed_patterns(nb::handle beats) {
+    BeatGrid grid;
+    for (const nb::handle beat : beats) {
+        grid.push_back({.time = python::to_float(beat[nb::int_(0)]),
+                        .is_downbeat = false,
+                        .pattern = python::to_index(beat[nb::int_(2)])});
+    }
+    return grid;
+}
+
 /// The meter that most beats of the grid count; only its own entry of `patterns` is read.
 nb::object dominant_meter_of(std::span<const TrackedBeat> beats, nb::handle patterns) {
     const std::int64_t index = dominant_pattern(beats);
@@ -93,13 +105,17 @@ nb::object readable_beats(nb::handle variable, nb::handle constant, nb::handle p
     // A grid of one beat has no tempo to compare, and its beats are left unread.
     if (nb::len(variable) < 2 || nb::len(constant) < 2) return grid(selected);
 
-    const BeatGrid tracked = to_beat_grid(variable);
-    const BeatGrid steady = to_beat_grid(constant);
+    const BeatGrid tracked = timed_patterns(variable);
+    const BeatGrid steady = timed_patterns(constant);
     const PulseOrder order = by_pulse({tracked, tracked_confidence}, {steady, constant_confidence});
     const nb::object fast_meter = dominant_meter_of(order.fast_grid.beats, patterns);
     const nb::object slow_meter = dominant_meter_of(order.slow_grid.beats, patterns);
-    return grid(is_playable_double_time(order, fast_meter.equal(slow_meter)) ? order.fast
-                                                                             : selected);
+    // Python's ==, as the meters may be any objects, and only once the tempi agree.
+    const auto same_meter = [&] {
+        return python::truthy(
+            python::checked(PyObject_RichCompare(fast_meter.ptr(), slow_meter.ptr(), Py_EQ)));
+    };
+    return grid(is_playable_double_time(order, same_meter) ? order.fast : selected);
 }
 
 }  // namespace

@@ -26,12 +26,12 @@ PulseOrder by_pulse(RatedGrid tracked, RatedGrid constant) {
     return {GridChoice::tracked, tracked, constant, tracked_step, constant_step};
 }
 
-bool is_playable_double_time(const PulseOrder& order, bool same_meter) {
+bool is_playable_double_time(const PulseOrder& order, const std::function<bool()>& same_meter) {
     if (!(order.fast_step > 0)) return false;
     const double ratio = order.slow_step / order.fast_step;
     const double bpm = 60 / order.fast_step;
     return 1.9 <= ratio && ratio <= 2.1 && slowest_playable_bpm <= bpm &&
-           bpm <= fastest_playable_bpm && same_meter &&
+           bpm <= fastest_playable_bpm && same_meter() &&
            order.fast_grid.confidence >=
                std::fmax(nearly_as_good * order.slow_grid.confidence, least_confidence);
 }
@@ -41,8 +41,9 @@ GridChoice readable_grid(RatedGrid tracked, RatedGrid constant,
     const GridChoice selected = steadier_grid(tracked.confidence, constant.confidence);
     if (tracked.beats.size() < 2 || constant.beats.size() < 2) return selected;
     const PulseOrder order = by_pulse(tracked, constant);
-    const bool same_meter = dominant_meter(order.fast_grid.beats, patterns) ==
-                            dominant_meter(order.slow_grid.beats, patterns);
+    const MeterPattern fast_meter = dominant_meter(order.fast_grid.beats, patterns);
+    const MeterPattern slow_meter = dominant_meter(order.slow_grid.beats, patterns);
+    const auto same_meter = [&] { return fast_meter == slow_meter; };
     return is_playable_double_time(order, same_meter) ? order.fast : selected;
 }
 

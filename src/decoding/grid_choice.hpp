@@ -1,6 +1,7 @@
 // Which of the two beat grids makes the better chart.
 #pragma once
 
+#include <functional>
 #include <span>
 
 #include "decoding/beat_grid.hpp"
@@ -29,8 +30,9 @@ struct PulseOrder {
 PulseOrder by_pulse(RatedGrid tracked, RatedGrid constant);
 
 /// Whether the faster grid is the slower one in a playable double time, nearly as well supported.
-/// `same_meter` tells whether both grids count the same bars most of the time.
-bool is_playable_double_time(const PulseOrder& order, bool same_meter);
+/// `same_meter` tells whether both grids count the same bars most of the time; it is asked only
+/// once the two pulses are found to be a playable double time.
+bool is_playable_double_time(const PulseOrder& order, const std::function<bool()>& same_meter);
 
 /// steadier_grid(); but when one grid is the other in double time, the faster one: it gives each
 /// chord more room in the bar.

@@ -227,6 +227,10 @@ def test_both_grids_are_rated_before_either_score_is_read():
         (grid(0.5, 1), grid(1.0, 1), [(3,), (4, 4)], "tracked"),
         (grid(0.5, 1), grid(1.0, 1, count=3), [None, "4/4"], "tracked"),
         (grid(0.5, 0), grid(1.0, 1), [(4, 4), (4, 4)], "tracked"),
+        # ... and only once the tempi are in double time: arrays cannot say if they are equal.
+        (grid(0.5, 0), grid(0.5, 1), [np.array([4, 4]), np.array([3, 4])], "constant"),
+        # Whether a beat is a downbeat is never asked.
+        ([(t, np.array([1, 2]), p) for t, _, p in grid(0.5)], grid(1.0), [(4, 4)], "tracked"),
     ],
 )
 def test_only_what_the_choice_needs_is_read(tracked, constant, patterns, winner):
