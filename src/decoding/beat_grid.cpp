@@ -32,13 +32,20 @@ std::int64_t dominant_pattern(std::span<const TrackedBeat> beats) {
     return std::max_element(counts.begin(), counts.end(), fewer)->first;
 }
 
-MeterPattern dominant_meter(std::span<const TrackedBeat> beats,
-                            std::span<const MeterPattern> patterns) {
-    const std::int64_t index = dominant_pattern(beats);
-    if (index < 0 || index >= std::ssize(patterns)) {
+void require_pattern(std::int64_t index, std::size_t count) {
+    if (index < 0 || static_cast<std::uint64_t>(index) >= count) {
         throw IndexError("There is no meter pattern " + std::to_string(index) + ".");
     }
+}
+
+MeterPattern meter_at(std::span<const MeterPattern> patterns, std::int64_t index) {
+    require_pattern(index, patterns.size());
     return patterns[index];
+}
+
+MeterPattern dominant_meter(std::span<const TrackedBeat> beats,
+                            std::span<const MeterPattern> patterns) {
+    return meter_at(patterns, dominant_pattern(beats));
 }
 
 }  // namespace vorlane::decoding

@@ -39,6 +39,12 @@ double median_interval(std::span<const TrackedBeat> beats);
 /// The index of the pattern that most beats carry; the lower one on equal counts. Needs one beat.
 std::int64_t dominant_pattern(std::span<const TrackedBeat> beats);
 
+/// An IndexError unless `index` names one of `count` patterns.
+void require_pattern(std::int64_t index, std::size_t count);
+
+/// The pattern of an index; an IndexError when there is none.
+MeterPattern meter_at(std::span<const MeterPattern> patterns, std::int64_t index);
+
 /// The pattern that most beats carry; the earlier one of the list on equal counts. Needs one beat.
 MeterPattern dominant_meter(std::span<const TrackedBeat> beats,
                             std::span<const MeterPattern> patterns);

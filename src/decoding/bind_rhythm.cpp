@@ -70,27 +70,6 @@ nb::dict decode_outputs(nb::handle result, nb::handle duration) {
     }());
 }
 
-/// The time and the pattern index of every beat, each (time, is downbeat, pattern index); the
-/// choice between grids reads no downbeats.
-BeatGrid timed_patterns(nb::handle beats) {
-    BeatGrid grid;
-    for (const nb::handle beat : beats) {
-        grid.push_back({.time = python::to_float(beat[nb::int_(0)]),
-                        .is_downbeat = false,
-                        .pattern = python::to_index(beat[nb::int_(2)])});
-    }
-    return grid;
-}
-
-/// The meter that most beats of the grid count; only its own entry of `patterns` is read.
-nb::object dominant_meter_of(std::span<const TrackedBeat> beats, nb::handle patterns) {
-    const std::int64_t index = dominant_pattern(beats);
-    if (index < 0 || index >= static_cast<std::int64_t>(nb::len(patterns))) {
-        throw IndexError("There is no meter pattern " + std::to_string(index) + ".");
-    }
-    return patterns[nb::int_(index)];
-}
-
 nb::object readable_beats(nb::handle variable, nb::handle constant, nb::handle patterns,
                           nb::handle confidence) {
     // Both are asked before either is read, as the order of the calls is part of the interface.
@@ -98,24 +77,22 @@ nb::object readable_beats(nb::handle variable, nb::handle constant, nb::handle p
     const nb::object constant_score = confidence(constant);
     const double tracked_confidence = python::to_float(variable_score);
     const double constant_confidence = python::to_float(constant_score);
-    const auto grid = [&](GridChoice choice) {
-        return nb::borrow(choice == GridChoice::constant ? constant : variable);
-    };
-    const GridChoice selected = steadier_grid(tracked_confidence, constant_confidence);
-    // A grid of one beat has no tempo to compare, and its beats are left unread.
-    if (nb::len(variable) < 2 || nb::len(constant) < 2) return grid(selected);
+    // A grid of one beat has no tempo to compare, and then no beat is read.
+    const bool comparable = nb::len(variable) >= 2 && nb::len(constant) >= 2;
+    const BeatGrid tracked = comparable ? timed_patterns(variable) : BeatGrid();
+    const BeatGrid steady = comparable ? timed_patterns(constant) : BeatGrid();
 
-    const BeatGrid tracked = timed_patterns(variable);
-    const BeatGrid steady = timed_patterns(constant);
-    const PulseOrder order = by_pulse({tracked, tracked_confidence}, {steady, constant_confidence});
-    const nb::object fast_meter = dominant_meter_of(order.fast_grid.beats, patterns);
-    const nb::object slow_meter = dominant_meter_of(order.slow_grid.beats, patterns);
-    // Python's ==, as the meters may be any objects, and only once the tempi agree.
-    const auto same_meter = [&] {
-        return python::truthy(
-            python::checked(PyObject_RichCompare(fast_meter.ptr(), slow_meter.ptr(), Py_EQ)));
+    // Only the dominant entries of `patterns` are read, and compared with Python's ==.
+    const auto meter_of = [patterns](std::int64_t index) {
+        require_pattern(index, nb::len(patterns));
+        return nb::object(patterns[nb::int_(index)]);
     };
-    return grid(is_playable_double_time(order, same_meter) ? order.fast : selected);
+    const auto same = [](const nb::object& fast, const nb::object& slow) {
+        return python::truthy(python::checked(PyObject_RichCompare(fast.ptr(), slow.ptr(), Py_EQ)));
+    };
+    const GridChoice choice =
+        readable_grid({tracked, tracked_confidence}, {steady, constant_confidence}, meter_of, same);
+    return nb::borrow(choice == GridChoice::constant ? constant : variable);
 }
 
 }  // namespace

@@ -27,8 +27,9 @@ bool is_single_precision(nb::handle array);
 /// An integer that fits an `int`.
 int to_small_int(nb::handle number);
 
-/// From an iterable of (time, is downbeat, pattern index).
-BeatGrid to_beat_grid(nb::handle beats);
+/// The time and the pattern index of every beat of an iterable of (time, is downbeat, pattern
+/// index). Whether a beat is a downbeat is left unread, and false.
+BeatGrid timed_patterns(nb::handle beats);
 
 /// The first item, the time, of every beat of a list; none at all when fewer than two beats make
 /// no interval. The other items are left unread.

@@ -38,12 +38,12 @@ int to_small_int(nb::handle number) {
     return static_cast<int>(value);
 }
 
-BeatGrid to_beat_grid(nb::handle beats) {
+BeatGrid timed_patterns(nb::handle beats) {
     BeatGrid grid;
     for (const nb::handle beat : beats) {
-        const auto [time, is_downbeat, pattern] = python::unpack<3>(beat);
-        grid.push_back(
-            {python::to_float(time), python::truthy(is_downbeat), python::to_index(pattern)});
+        grid.push_back({.time = python::to_float(beat[nb::int_(0)]),
+                        .is_downbeat = false,
+                        .pattern = python::to_index(beat[nb::int_(2)])});
     }
     return grid;
 }

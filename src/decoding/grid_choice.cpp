@@ -1,6 +1,8 @@
 #include "decoding/grid_choice.hpp"
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
 
 namespace vorlane::decoding {
 namespace {
@@ -38,13 +40,8 @@ bool is_playable_double_time(const PulseOrder& order, const std::function<bool()
 
 GridChoice readable_grid(RatedGrid tracked, RatedGrid constant,
                          std::span<const MeterPattern> patterns) {
-    const GridChoice selected = steadier_grid(tracked.confidence, constant.confidence);
-    if (tracked.beats.size() < 2 || constant.beats.size() < 2) return selected;
-    const PulseOrder order = by_pulse(tracked, constant);
-    const MeterPattern fast_meter = dominant_meter(order.fast_grid.beats, patterns);
-    const MeterPattern slow_meter = dominant_meter(order.slow_grid.beats, patterns);
-    const auto same_meter = [&] { return fast_meter == slow_meter; };
-    return is_playable_double_time(order, same_meter) ? order.fast : selected;
+    const auto meter_of = [patterns](std::int64_t index) { return meter_at(patterns, index); };
+    return readable_grid(tracked, constant, meter_of, std::equal_to<MeterPattern>());
 }
 
 }  // namespace vorlane::decoding

@@ -35,7 +35,24 @@ PulseOrder by_pulse(RatedGrid tracked, RatedGrid constant);
 bool is_playable_double_time(const PulseOrder& order, const std::function<bool()>& same_meter);
 
 /// steadier_grid(); but when one grid is the other in double time, the faster one: it gives each
-/// chord more room in the bar.
+/// chord more room in the bar. A grid of fewer than two beats has no tempo, and then only the
+/// confidences decide.
+///
+/// @param meter_of  the meter of a pattern index; asked for the faster grid's dominant pattern,
+///                  then the slower one's, before any test
+/// @param same      whether two such meters are one; asked only once the tempi are in double time
+template <class MeterOf, class Same>
+GridChoice readable_grid(RatedGrid tracked, RatedGrid constant, MeterOf meter_of, Same same) {
+    const GridChoice selected = steadier_grid(tracked.confidence, constant.confidence);
+    if (tracked.beats.size() < 2 || constant.beats.size() < 2) return selected;
+    const PulseOrder order = by_pulse(tracked, constant);
+    const auto fast_meter = meter_of(dominant_pattern(order.fast_grid.beats));
+    const auto slow_meter = meter_of(dominant_pattern(order.slow_grid.beats));
+    const auto same_meter = [&] { return same(fast_meter, slow_meter); };
+    return is_playable_double_time(order, same_meter) ? order.fast : selected;
+}
+
+/// readable_grid() for patterns given as numbers.
 GridChoice readable_grid(RatedGrid tracked, RatedGrid constant,
                          std::span<const MeterPattern> patterns);
 
