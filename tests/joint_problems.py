@@ -40,7 +40,7 @@ UNSOUND = {
 # Sound graphs with groups that lead nowhere: the array decoder passes over them, but the native
 # library takes no group without sources or destinations.
 HOLLOW = {
-    # 3/4 has no beat as fast as 40 frames, yet keeps its two beat groups, both empty.
+    # 3/4 needs beats of 40 frames or more, but the range ends at 30: its two beat groups are empty.
     "meter without tempi": (
         reference.rhythm_observations(reference.song_heads(3)[0]),
         *reference.joint_graph(40, 30, [(3, 4), (6, 8)]),

@@ -34,7 +34,7 @@ GraphFault PackedGraph::set_labels(std::span<const std::int64_t> labels) {
 GraphFault PackedGraph::add_group(std::span<const std::int64_t> sources,
                                   std::span<const std::int64_t> destinations,
                                   std::span<const float> weights) {
-    // A meter too slow for every tempo still has its beat groups, empty ones, which lead nowhere.
+    // A meter whose bar fits no beat interval of the range still has its beat groups, empty ones.
     if (sources.empty() && !destinations.empty()) {
         return "A transition group needs sources and destinations.";
     }
